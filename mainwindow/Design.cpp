@@ -1,0 +1,242 @@
+// The window as designed: controls with their places, placement rules, captions and tab order.
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "Colors.h"
+#include "Icon.h"
+#include "Main.h"
+
+TMainfrm* Mainfrm = nullptr;
+
+namespace {
+
+constexpr int DesignClientWidth = 746;
+constexpr int DesignClientHeight = 337;
+constexpr int SidePanelWidth = 216;
+
+QLabel* StaticText(QWidget* parent, int left, int top, const char* text)
+{
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    label->setGeometry(left, top, 60, 17);
+    label->setFrameStyle(QFrame::NoFrame);
+    return label;
+}
+
+QLineEdit* Edit(QWidget* parent, int left, int top, int width, const char* text, bool readOnly)
+{
+    auto* edit = new QLineEdit(QString::fromLatin1(text), parent);
+    edit->setGeometry(left, top, width, 20);
+    edit->setReadOnly(readOnly);
+    return edit;
+}
+
+QFrame* Panel(QWidget* parent)
+{
+    auto* panel = new QFrame(parent);
+    panel->setFrameStyle(QFrame::NoFrame);
+    return panel;
+}
+
+void SetBackground(QWidget* w, TColor color)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, ColorToQColor(color, p));
+    p.setColor(QPalette::Window, ColorToQColor(color, p));
+    w->setPalette(p);
+}
+
+}  // namespace
+
+TMainfrm::TMainfrm(QWidget* parent) : QMainWindow(parent)
+{
+    Mainfrm = this;
+    CreateControls();
+    Timer1->SetEnabled(true);
+    FormCreate(this);
+}
+
+TMainfrm::~TMainfrm()
+{
+    if (Mainfrm == this)
+        Mainfrm = nullptr;
+}
+
+void TMainfrm::CreateControls()
+{
+    setWindowTitle(QStringLiteral("Tower of Hanoi"));
+    setWindowIcon(ProgramIcon());
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPixelSize(11);
+    setFont(arial);
+    {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, ColorToQColor(Color, p));
+        setPalette(p);
+    }
+
+    MainMenu1 = menuBar();
+    NAbout = MainMenu1->addAction(QStringLiteral("About"));
+    NExit = MainMenu1->addAction(QStringLiteral("Exit"));
+    connect(NExit, &QAction::triggered, this, [this] { NExitClick(NExit); });
+
+    FClient = new QWidget(this);
+    setCentralWidget(FClient);
+    FClient->installEventFilter(this);
+
+    PaintBoxRoverOriru = new TPaintBox(FClient);
+    PaintBoxRoverOriru->Color = Color;
+    PaintBoxRoverOriru->Font.Name = "Arial";
+    PaintBoxRoverOriru->Font.Size = 8;
+    PaintBoxRoverOriru->OnPaint = [this](TObject* s) { PaintBoxRoverOriruPaint(s); };
+    PaintBoxRoverOriru->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+        PaintBoxRoverOriruMouseDown(s, b, sh, x, y);
+    };
+    PaintBoxRoverOriru->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) {
+        PaintBoxRoverOriruMouseMove(s, sh, x, y);
+    };
+    PaintBoxRoverOriru->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+        PaintBoxRoverOriruMouseUp(s, b, sh, x, y);
+    };
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Option"), FClient);
+
+    Timer1 = new TTimer(this);
+    Timer1->SetInterval(1000);
+    Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+
+    grpPlay = new QGroupBox(QStringLiteral("AutoPlay"), GroupBox1);
+    clbRecord = new TCheckListBox(grpPlay);
+    clbRecord->setFrameStyle(QFrame::NoFrame);
+    clbRecord->SetColor(clAppWorkSpace);
+    clbRecord->SetItemHeight(14);
+
+    clbUser = new TCheckListBox(FClient);
+    clbUser->setFrameStyle(QFrame::NoFrame);
+    clbUser->SetColor(clBtnFace);
+    clbUser->SetItemHeight(14);
+
+    Panel1 = Panel(GroupBox1);
+    grpTray = new QGroupBox(QStringLiteral("Tray"), Panel1);
+    grpTray->setGeometry(10, 92, 195, 109);
+    StaticText1 = StaticText(grpTray, 10, 20, "Count");
+    edtCount = Edit(grpTray, 75, 18, 110, "5", false);
+    StaticText2 = StaticText(grpTray, 10, 44, "Color");
+    btnSet = new QPushButton(QStringLiteral("Sure"), grpTray);
+    btnSet->setGeometry(44, 74, 95, 21);
+    btnSet->setDefault(true);
+    connect(btnSet, &QPushButton::clicked, this, [this] { btnSetClick(btnSet); });
+    ColorBoxTray = new TColorBox(grpTray);
+    ColorBoxTray->setGeometry(75, 44, 110, 20);
+    ColorBoxTray->SetSelected(clGreen);
+    ColorBoxTray->SetColor(clHighlightText);
+
+    grpGame = new QGroupBox(QStringLiteral("GameState"), Panel1);
+    grpGame->setGeometry(10, 10, 195, 75);
+    StaticText3 = StaticText(grpGame, 10, 18, "Timer");
+    edtTimer = Edit(grpGame, 75, 18, 110, "0", true);
+    StaticText4 = StaticText(grpGame, 10, 46, "Steps");
+    edtStep = Edit(grpGame, 75, 44, 110, "0", true);
+
+    Panel2 = Panel(grpPlay);
+    StaticText5 = StaticText(Panel2, 10, 3, "Speed");
+    edtSpeed = Edit(Panel2, 75, 3, 110, "30", false);
+    btnStar = new QPushButton(QStringLiteral("Star"), Panel2);
+    btnStar->setGeometry(90, 27, 95, 21);
+    connect(btnStar, &QPushButton::clicked, this, [this] { btnStarClick(btnStar); });
+
+    SetBackground(clbRecord->viewport(), clAppWorkSpace);
+    SetBackground(clbUser->viewport(), clBtnFace);
+
+    // The player's list lies over the surface's corner, in front of it.
+    clbUser->raise();
+
+    QWidget::setTabOrder(clbRecord, edtSpeed);
+    QWidget::setTabOrder(edtSpeed, btnStar);
+    QWidget::setTabOrder(btnStar, edtCount);
+    QWidget::setTabOrder(edtCount, ColorBoxTray);
+    QWidget::setTabOrder(ColorBoxTray, btnSet);
+    QWidget::setTabOrder(btnSet, edtTimer);
+    QWidget::setTabOrder(edtTimer, edtStep);
+    QWidget::setTabOrder(edtStep, clbUser);
+
+    move(304, 174);
+    resize(DesignClientWidth, DesignClientHeight + MainMenu1->sizeHint().height());
+    FClient->resize(DesignClientWidth, DesignClientHeight);
+    AlignControls();
+}
+
+// Places the controls that follow the client area's size: the surface fills what the side panel leaves,
+// the side panel keeps its width at the right edge, the player's list keeps its distance to the right.
+void TMainfrm::AlignControls()
+{
+    const int w = FClient->width();
+    const int h = FClient->height();
+    const int side = std::min(SidePanelWidth, w);
+    PaintBoxRoverOriru->SetBounds(0, 0, w - side, h);
+    GroupBox1->setGeometry(w - side, 0, side, h);
+    clbUser->setGeometry(w - side - 5 - 180, 6, 180, 91);
+
+    // Inside a group box the caption takes the top 16 pixels and the edges 2 pixels each.
+    Panel1->setGeometry(2, 16, side - 4, 209);
+    const int playHeight = std::max(0, h - 2 - 225);
+    grpPlay->setGeometry(2, 225, side - 4, playHeight);
+    Panel2->setGeometry(2, 16, side - 8, 57);
+    clbRecord->setGeometry(2, 73, side - 8, std::max(0, playHeight - 2 - 73));
+}
+
+bool TMainfrm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FClient && event->type() == QEvent::Resize)
+        AlignControls();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainfrm::keyPressEvent(QKeyEvent* event)
+{
+    // Enter acts on the button that has the focus, and on the default button anywhere else.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget()))
+            focused->click();
+        else
+            btnSet->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void TMainfrm::closeEvent(QCloseEvent* event)
+{
+    TCloseAction action = TCloseAction::caHide;
+    FormClose(this, action);
+    switch (action) {
+    case TCloseAction::caNone: event->ignore(); return;
+    case TCloseAction::caMinimize: event->ignore(); showMinimized(); return;
+    case TCloseAction::caHide: event->accept(); return;
+    case TCloseAction::caFree: event->accept(); deleteLater(); return;
+    }
+}
+
+void TMainfrm::SetChineseCaptions()
+{
+    Mainfrm->setWindowTitle(QStringLiteral("汉诺塔益智游戏(简洁版)"));
+    NAbout->setText(QStringLiteral("关于"));
+    NExit->setText(QStringLiteral("退出"));
+    GroupBox1->setTitle(QStringLiteral("选项"));
+    grpGame->setTitle(QStringLiteral("游戏状态"));
+    StaticText3->setText(QStringLiteral("计时(s)"));
+    StaticText4->setText(QStringLiteral("步数"));
+    grpTray->setTitle(QStringLiteral("盘子"));
+    StaticText1->setText(QStringLiteral("个数"));
+    StaticText2->setText(QStringLiteral("颜色"));
+    btnSet->setText(QStringLiteral("确定"));
+    grpPlay->setTitle(QStringLiteral("自动演示"));
+    StaticText5->setText(QStringLiteral("速度"));
+    btnStar->setText(QStringLiteral("演示"));
+}

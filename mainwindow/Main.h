@@ -1,0 +1,121 @@
+// The main window: its controls, the board of three pegs, and the game played on it.
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <memory>
+
+#include "CheckListBox.h"
+#include "ColorBox.h"
+#include "Controls.h"
+#include "Haulm.h"
+#include "PaintBox.h"
+#include "Timer.h"
+
+class QAction;
+class QGroupBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPushButton;
+
+enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+
+// True exactly when Left < x < Right and Top < y < Bottom: a point on an edge lies outside.
+bool PointInRect(int x, int y, const TRect& r);
+
+class TMainfrm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainfrm(QWidget* parent = nullptr);
+    ~TMainfrm() override;
+
+    // Controls, in the design's order.
+    TPaintBox* PaintBoxRoverOriru;
+    QGroupBox* GroupBox1;
+    TTimer* Timer1;
+    QGroupBox* grpPlay;
+    TCheckListBox* clbRecord;
+    TCheckListBox* clbUser;
+    QFrame* Panel1;
+    QGroupBox* grpTray;
+    QLabel* StaticText1;
+    QLineEdit* edtCount;
+    QLabel* StaticText2;
+    QPushButton* btnSet;
+    TColorBox* ColorBoxTray;
+    QGroupBox* grpGame;
+    QLabel* StaticText3;
+    QLineEdit* edtTimer;
+    QLabel* StaticText4;
+    QLineEdit* edtStep;
+    QFrame* Panel2;
+    QLabel* StaticText5;
+    QLineEdit* edtSpeed;
+    QPushButton* btnStar;
+    QMenuBar* MainMenu1;
+    QAction* NAbout;
+    QAction* NExit;
+
+    // The window's colour, also the board's background.
+    TColor Color = clBtnFace;
+
+    // Event handlers.
+    void FormCreate(TObject* Sender);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void PaintBoxRoverOriruPaint(TObject* Sender);
+    void PaintBoxRoverOriruMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void PaintBoxRoverOriruMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void PaintBoxRoverOriruMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void btnSetClick(TObject* Sender);
+    void btnStarClick(TObject* Sender);
+    void Timer1Timer(TObject* Sender);
+    void NExitClick(TObject* Sender);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The board.
+    void ResetPegs();
+    void LayoutPegs();
+    // True when X and Y are empty; then the clock has been stopped.
+    bool IsFinished();
+
+    // Drawing. Outside the paint cycle every picture is on the screen before these return.
+    void DrawBoard();
+    void DrawPegs();
+    void DrawDisks();
+    void DrawLiftedDisk();
+    void ShowVictory();
+
+    // The demonstration.
+    void Hanoi(int n, THaulm& source, THaulm& spare, THaulm& target);
+    void MoveDisk(THaulm& from, THaulm& to);
+
+    void SetChineseCaptions();
+
+    // The new-game check: shows the message of a rejected count and answers false.
+    bool CheckCount(int& count);
+    // The new game that follows an accepted count.
+    void NewGame(int count);
+
+    int FDemoStep = 0;
+    int FSpeed = 0;
+    TDisk FLiftedDisk;
+    int FTargetPeg = 0;
+    int FDiskCount = 0;
+    TColor FTrayColor = 0;
+    // Indexed 1 = X, 2 = Y, 3 = Z; slot 0 stays empty.
+    std::array<std::unique_ptr<THaulm>, 4> FPegs;
+
+private:
+    void CreateControls();
+    void AlignControls();
+
+    QWidget* FClient = nullptr;
+};
+
+extern TMainfrm* Mainfrm;

@@ -1,0 +1,50 @@
+// The real modal box and message loop, on the toolkit's application object.
+#include "Application.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+TApplication TheApplication;
+}
+
+TApplication* const Application = &TheApplication;
+
+void TApplication::Initialize()
+{
+    QApplication::setApplicationName(QStringLiteral("RoverOriru"));
+    // The main form is released when it closes; the loop ends with it.
+    QApplication::setQuitOnLastWindowClosed(true);
+}
+
+int TApplication::Run()
+{
+    if (!FMainForm)
+        return 0;
+    FMainForm->show();
+    const int result = QApplication::exec();
+    // A main form released at its closing is deleted after the loop has ended.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return result;
+}
+
+int TApplication::MessageBox(const QString& text, const QString& caption, int flags)
+{
+    if (FHandler)
+        return FHandler(text, caption, flags);
+    QMessageBox box(QApplication::activeWindow() ? QApplication::activeWindow() : FMainForm);
+    box.setWindowTitle(caption);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.setIcon((flags & MB_ICONINFORMATION) ? QMessageBox::Information : QMessageBox::NoIcon);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return IDOK;
+}
+
+TMessageBoxHandler TApplication::SetMessageBoxHandler(TMessageBoxHandler handler)
+{
+    TMessageBoxHandler previous = std::move(FHandler);
+    FHandler = std::move(handler);
+    return previous;
+}

@@ -1,0 +1,43 @@
+// The application object: start-up, the main form, the message loop and the modal message box.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+constexpr int MB_OK = 0x00000000;
+constexpr int MB_ICONINFORMATION = 0x00000040;
+constexpr int IDOK = 1;
+
+using TMessageBoxHandler = std::function<int(const QString& text, const QString& caption, int flags)>;
+
+class TApplication {
+public:
+    // Needs the toolkit's application to exist already.
+    void Initialize();
+    QString HelpFile;
+
+    // Creates a form; the first one created becomes the main form, whose closing ends Run.
+    template <class TForm>
+    void CreateForm(TForm*& reference)
+    {
+        reference = new TForm();
+        if (!FMainForm)
+            FMainForm = reference;
+    }
+    QWidget* MainForm() const { return FMainForm; }
+    // Shows the main form and runs the message loop until it closes.
+    int Run();
+
+    // A modal box showing text as plain text, never as markup, with the caption as its title and one OK
+    // button; the icon follows flags. Returns when the user closes it.
+    int MessageBox(const QString& text, const QString& caption, int flags);
+    // Replaces the box; an empty handler restores the real one. Returns the previous handler.
+    TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler handler);
+
+private:
+    QWidget* FMainForm = nullptr;
+    TMessageBoxHandler FHandler;
+};
+
+extern TApplication* const Application;

@@ -1,0 +1,60 @@
+// A persistent image with a pen, brush and font that keep their attributes from one drawing call to the next.
+#pragma once
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPalette>
+#include <QString>
+
+#include "Graphics.h"
+
+// Raster convention: a shape given by (X1, Y1, X2, Y2) covers the columns X1..X2-1 and the rows Y1..Y2-1,
+// its outline lying on the outermost pixels; a line excludes its end point; a wide pen is centred on its line.
+class TCanvas {
+public:
+    TCanvas(int width = 0, int height = 0);
+
+    TPen Pen;
+    TBrush Brush;
+    TFont Font;
+
+    // A new, blank image; the attributes are kept.
+    void SetSize(int width, int height);
+    int Width() const { return FImage.width(); }
+    int Height() const { return FImage.height(); }
+
+    // The palette through which system colours are resolved when drawn.
+    void SetPalette(const QPalette& palette) { FPalette = palette; }
+    QColor Resolve(TColor c) const;
+
+    void Rectangle(int x1, int y1, int x2, int y2);
+    void RoundRect(int x1, int y1, int x2, int y2, int x3, int y3);
+    void MoveTo(int x, int y);
+    void LineTo(int x, int y);
+    void TextOut(int x, int y, const QString& text);
+    int TextWidth(const QString& text);
+
+    // The picture as drawn so far, for showing it.
+    const QImage& Image();
+    // The bounding rectangle of everything drawn since the last call, clipped to the image.
+    QRect TakeChanged();
+
+private:
+    QPainter& Painter();
+    const QFontMetrics& Metrics();
+    void Shape(int x1, int y1, int x2, int y2, int ew, int eh);
+    void Fill(const QRect& r, const QColor& c);
+    void ApplyPenMode();
+
+    QImage FImage;
+    QPainter FPainter;
+    QPalette FPalette;
+    QPoint FPenPos;
+    QRect FChanged;
+    TFont FMetricsFor;
+    QFont FQFont;
+    QFontMetrics FMetrics;
+    bool FMetricsValid = false;
+};

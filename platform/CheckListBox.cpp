@@ -1,0 +1,172 @@
+// Paints only the rows in view; the scroll bar counts rows, not pixels.
+#include "CheckListBox.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <algorithm>
+
+#include "Colors.h"
+
+TCheckListBox::TCheckListBox(QWidget* parent) : QAbstractScrollArea(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    verticalScrollBar()->setSingleStep(1);
+    UpdateScrollRange();
+}
+
+void TCheckListBox::Add(const QString& line)
+{
+    FLines.push_back(TLine{line, false});
+    const int index = Count() - 1;
+    UpdateScrollRange();
+    const QRect r = RowRect(index);
+    if (r.intersects(viewport()->rect()))
+        viewport()->update(r);
+}
+
+void TCheckListBox::Clear()
+{
+    FLines.clear();
+    FCurrent = -1;
+    UpdateScrollRange();
+    viewport()->update();
+}
+
+void TCheckListBox::SetChecked(int index, bool checked)
+{
+    if (index < 0 || index >= Count() || FLines[index].Checked == checked)
+        return;
+    FLines[index].Checked = checked;
+    viewport()->update(RowRect(index));
+}
+
+void TCheckListBox::SetItemHeight(int pixels)
+{
+    FItemHeight = std::max(pixels, 1);
+    UpdateScrollRange();
+    viewport()->update();
+}
+
+void TCheckListBox::SetColor(TColor color)
+{
+    FColor = color;
+    viewport()->update();
+}
+
+void TCheckListBox::SetItemIndex(int index)
+{
+    if (index < -1 || index >= Count())
+        return;
+    const int old = FCurrent;
+    FCurrent = index;
+    if (old >= 0)
+        viewport()->update(RowRect(old));
+    if (index >= 0) {
+        QScrollBar* bar = verticalScrollBar();
+        if (index < bar->value())
+            bar->setValue(index);
+        else if (index >= bar->value() + RowsVisible())
+            bar->setValue(index - RowsVisible() + 1);
+        viewport()->update(RowRect(index));
+    }
+}
+
+int TCheckListBox::TopIndex() const
+{
+    return verticalScrollBar()->value();
+}
+
+int TCheckListBox::RowsVisible() const
+{
+    return std::max(1, viewport()->height() / FItemHeight);
+}
+
+void TCheckListBox::UpdateScrollRange()
+{
+    QScrollBar* bar = verticalScrollBar();
+    bar->setPageStep(RowsVisible());
+    bar->setRange(0, std::max(0, Count() - RowsVisible()));
+}
+
+QRect TCheckListBox::RowRect(int index) const
+{
+    return QRect(0, (index - TopIndex()) * FItemHeight, viewport()->width(), FItemHeight);
+}
+
+QRect TCheckListBox::BoxRect(const QRect& row) const
+{
+    const int side = std::min(FItemHeight - 2, 13);
+    return QRect(row.left() + 2, row.top() + (row.height() - side) / 2, side, side);
+}
+
+void TCheckListBox::paintEvent(QPaintEvent* event)
+{
+    QPainter p(viewport());
+    p.fillRect(event->rect(), ColorToQColor(FColor, palette()));
+    const int first = std::max(0, TopIndex() + event->rect().top() / FItemHeight);
+    const int last = std::min(Count() - 1, TopIndex() + event->rect().bottom() / FItemHeight);
+    for (int i = first; i <= last; ++i) {
+        const QRect row = RowRect(i);
+        QStyleOptionButton box;
+        box.initFrom(this);
+        box.rect = BoxRect(row);
+        box.state = (box.state & ~(QStyle::State_On | QStyle::State_Off)) |
+                    (FLines[i].Checked ? QStyle::State_On : QStyle::State_Off);
+        style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &p, this);
+        const QRect text = row.adjusted(box.rect.right() + 4, 0, 0, 0);
+        if (i == FCurrent) {
+            p.fillRect(text, palette().color(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
+            p.setPen(palette().color(QPalette::HighlightedText));
+        } else {
+            p.setPen(palette().color(QPalette::WindowText));
+        }
+        p.drawText(text.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, FLines[i].Text);
+    }
+}
+
+void TCheckListBox::mousePressEvent(QMouseEvent* event)
+{
+    const int index = TopIndex() + event->position().toPoint().y() / FItemHeight;
+    if (event->button() != Qt::LeftButton || index < 0 || index >= Count())
+        return;
+    SetItemIndex(index);
+    if (BoxRect(RowRect(index)).adjusted(-1, -1, 1, 1).contains(event->position().toPoint()))
+        SetChecked(index, !FLines[index].Checked);
+}
+
+void TCheckListBox::keyPressEvent(QKeyEvent* event)
+{
+    const int last = Count() - 1;
+    int target = FCurrent;
+    switch (event->key()) {
+    case Qt::Key_Up: target = std::max(0, FCurrent - 1); break;
+    case Qt::Key_Down: target = std::min(last, FCurrent + 1); break;
+    case Qt::Key_PageUp: target = std::max(0, FCurrent - RowsVisible()); break;
+    case Qt::Key_PageDown: target = std::min(last, std::max(FCurrent, 0) + RowsVisible()); break;
+    case Qt::Key_Home: target = last >= 0 ? 0 : -1; break;
+    case Qt::Key_End: target = last; break;
+    case Qt::Key_Space:
+        if (FCurrent >= 0)
+            SetChecked(FCurrent, !FLines[FCurrent].Checked);
+        return;
+    default: QAbstractScrollArea::keyPressEvent(event); return;
+    }
+    SetItemIndex(target);
+}
+
+void TCheckListBox::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollRange();
+}
+
+void TCheckListBox::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}

@@ -1,0 +1,53 @@
+// A list of lines, each with a check box the user may tick. Rows have one height, so adding a line costs
+// the same however long the list is.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QString>
+#include <vector>
+
+#include "Graphics.h"
+
+class TCheckListBox : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit TCheckListBox(QWidget* parent = nullptr);
+
+    // Appends one line at the end.
+    void Add(const QString& line);
+    void Clear();
+    int Count() const { return static_cast<int>(FLines.size()); }
+    QString Item(int index) const { return FLines[index].Text; }
+    bool Checked(int index) const { return FLines[index].Checked; }
+    void SetChecked(int index, bool checked);
+
+    void SetItemHeight(int pixels);
+    int ItemHeight() const { return FItemHeight; }
+    void SetColor(TColor color);
+    int ItemIndex() const { return FCurrent; }
+    void SetItemIndex(int index);
+    int TopIndex() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    struct TLine {
+        QString Text;
+        bool Checked = false;
+    };
+
+    QRect RowRect(int index) const;
+    QRect BoxRect(const QRect& row) const;
+    void UpdateScrollRange();
+    int RowsVisible() const;
+
+    std::vector<TLine> FLines;
+    int FItemHeight = 14;
+    int FCurrent = -1;
+    TColor FColor = clWindow;
+};

@@ -1,0 +1,18 @@
+// The colour picker: a drop-down list of swatches named by their colour identifiers.
+#pragma once
+
+#include <QComboBox>
+
+#include "Graphics.h"
+
+class TColorBox : public QComboBox {
+    Q_OBJECT
+public:
+    // Offers the standard, the extended and the system colours; no custom, none or default entry.
+    explicit TColorBox(QWidget* parent = nullptr);
+
+    TColor Selected() const;
+    // Selects the entry of that colour; a colour the list lacks leaves the selection as it is.
+    void SetSelected(TColor color);
+    void SetColor(TColor background);
+};

@@ -1,0 +1,19 @@
+// Event types shared by the stand-in controls: the sender, mouse buttons and the shift state.
+#pragma once
+
+#include <QObject>
+
+using TObject = QObject;
+
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+
+enum TShiftFlag : unsigned {
+    ssShift = 1,
+    ssAlt = 2,
+    ssCtrl = 4,
+    ssLeft = 8,
+    ssRight = 16,
+    ssMiddle = 32,
+    ssDouble = 64
+};
+using TShiftState = unsigned;

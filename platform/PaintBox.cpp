@@ -1,0 +1,144 @@
+// Mouse events are handed on with the button and shift state; painting copies the canvas to the screen.
+#include "PaintBox.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QWindow>
+
+namespace {
+
+TMouseButton ToButton(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::RightButton: return TMouseButton::mbRight;
+    case Qt::MiddleButton: return TMouseButton::mbMiddle;
+    default: return TMouseButton::mbLeft;
+    }
+}
+
+TShiftState ToShift(const QMouseEvent* e)
+{
+    TShiftState s = 0;
+    const Qt::KeyboardModifiers m = e->modifiers();
+    if (m & Qt::ShiftModifier) s |= ssShift;
+    if (m & Qt::AltModifier) s |= ssAlt;
+    if (m & Qt::ControlModifier) s |= ssCtrl;
+    const Qt::MouseButtons b = e->buttons();
+    if (b & Qt::LeftButton) s |= ssLeft;
+    if (b & Qt::RightButton) s |= ssRight;
+    if (b & Qt::MiddleButton) s |= ssMiddle;
+    if (e->type() == QEvent::MouseButtonDblClick) s |= ssDouble;
+    return s;
+}
+
+}  // namespace
+
+TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent)
+{
+    // Moves are reported with or without a button held.
+    setMouseTracking(true);
+}
+
+void TPaintBox::SetBounds(int left, int top, int width, int height)
+{
+    setGeometry(left, top, width, height);
+    if (Canvas.Width() != width || Canvas.Height() != height) {
+        Canvas.SetSize(width, height);
+        FPaintAsked = true;
+    }
+}
+
+void TPaintBox::PrepareCanvas()
+{
+    // At the start of every paint cycle the surface hands the canvas its own font and colour.
+    Canvas.SetPalette(palette());
+    Canvas.Font = Font;
+    Canvas.Brush.Color = Color;
+}
+
+void TPaintBox::RunPaintHandler()
+{
+    PrepareCanvas();
+    FInPaint = true;
+    if (OnPaint)
+        OnPaint(this);
+    FInPaint = false;
+    FPaintAsked = false;
+    const QRect changed = Canvas.TakeChanged();
+    if (!changed.isEmpty())
+        update(changed);
+}
+
+void TPaintBox::Present()
+{
+    if (FInPaint)
+        return;
+    const QRect changed = Canvas.TakeChanged();
+    if (!changed.isEmpty() && isVisible())
+        repaint(changed);
+}
+
+void TPaintBox::paintEvent(QPaintEvent* event)
+{
+    if (FPaintAsked) {
+        PrepareCanvas();
+        FInPaint = true;
+        if (OnPaint)
+            OnPaint(this);
+        FInPaint = false;
+        FPaintAsked = false;
+        Canvas.TakeChanged();
+    }
+    QPainter p(this);
+    const QRect r = event->rect();
+    p.drawImage(r, Canvas.Image(), r);
+}
+
+void TPaintBox::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (Canvas.Width() != width() || Canvas.Height() != height())
+        Canvas.SetSize(width(), height());
+    FPaintAsked = true;
+}
+
+void TPaintBox::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    QWindow* w = window()->windowHandle();
+    if (w && w != FWatchedWindow) {
+        if (FWatchedWindow)
+            FWatchedWindow->removeEventFilter(this);
+        w->installEventFilter(this);
+        FWatchedWindow = w;
+    }
+    FPaintAsked = true;
+}
+
+bool TPaintBox::eventFilter(QObject* watched, QEvent* event)
+{
+    // An expose is the window system asking for the picture again; Qt's own repaints are not.
+    if (watched == FWatchedWindow && event->type() == QEvent::Expose && FWatchedWindow->isExposed())
+        FPaintAsked = true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void TPaintBox::mousePressEvent(QMouseEvent* event)
+{
+    if (OnMouseDown)
+        OnMouseDown(this, ToButton(event->button()), ToShift(event), event->position().toPoint().x(),
+                    event->position().toPoint().y());
+}
+
+void TPaintBox::mouseMoveEvent(QMouseEvent* event)
+{
+    if (OnMouseMove)
+        OnMouseMove(this, ToShift(event), event->position().toPoint().x(), event->position().toPoint().y());
+}
+
+void TPaintBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (OnMouseUp)
+        OnMouseUp(this, ToButton(event->button()), ToShift(event), event->position().toPoint().x(),
+                  event->position().toPoint().y());
+}

@@ -1,0 +1,52 @@
+// The drawing surface: shows its canvas as it stands, and runs its paint handler only when the window
+// system asks for the surface to be painted again (first showing, resize, expose) or when told to.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+#include <functional>
+
+#include "Canvas.h"
+#include "Controls.h"
+
+class TPaintBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPaintBox(QWidget* parent = nullptr);
+
+    TCanvas Canvas;
+    // Handed to the canvas at the start of every paint cycle.
+    TFont Font;
+    TColor Color = clBtnFace;
+
+    std::function<void(TObject*)> OnPaint;
+    std::function<void(TObject*, TMouseButton, TShiftState, int, int)> OnMouseDown;
+    std::function<void(TObject*, TShiftState, int, int)> OnMouseMove;
+    std::function<void(TObject*, TMouseButton, TShiftState, int, int)> OnMouseUp;
+
+    // Places the surface and sizes its canvas at once, shown or not.
+    void SetBounds(int left, int top, int width, int height);
+    // Puts what was drawn on the canvas since the last showing on the screen before returning.
+    // Inside the paint handler this is left to the paint cycle itself.
+    void Present();
+    // Runs the paint handler now, as a repaint asked for by the window system would.
+    void RunPaintHandler();
+    bool InPaintHandler() const { return FInPaint; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void PrepareCanvas();
+
+    bool FPaintAsked = true;
+    bool FInPaint = false;
+    QPointer<QWindow> FWatchedWindow;
+};

@@ -1,0 +1,11 @@
+// The blocking pause of animations; tests put a recorder in its place.
+#pragma once
+
+#include <functional>
+
+// Holds the calling thread for ms milliseconds; no event is handled meanwhile. 0 returns at once.
+void Sleep(unsigned ms);
+
+using TSleepHandler = std::function<void(unsigned)>;
+// Replaces the pause; an empty handler restores the real one. Returns the previous handler.
+TSleepHandler SetSleepHandler(TSleepHandler handler);

@@ -1,0 +1,48 @@
+# One-command set-up: `make run` builds and starts the game, `make test` builds and passes every test,
+# `make bench` runs the benchmarks. Missing Debian packages are installed first (as root).
+
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+BUILD_PACKAGES := cmake g++ make qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
+                  fonts-liberation fonts-wqy-microhei
+TEST_PACKAGES := $(BUILD_PACKAGES) xvfb xauth xdotool desktop-file-utils appstream
+BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev
+
+.PHONY: all build run test bench deps-build deps-test deps-bench clean
+
+all: build
+
+deps-build:
+	@tools/ensure-packages $(BUILD_PACKAGES)
+
+deps-test:
+	@tools/ensure-packages $(TEST_PACKAGES)
+
+deps-bench:
+	@tools/ensure-packages $(BENCH_PACKAGES)
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps-build $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "make run: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); run it in a desktop session, or start a virtual one: Xvfb :99 & DISPLAY=:99 make run"; \
+	  exit 1; \
+	fi
+	$(BUILD)/app/RoverOriru
+
+test: deps-test $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: deps-bench
+	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DROVERORIRU_TESTS=OFF -DROVERORIRU_BENCH=ON
+	cmake --build $(BUILD)-bench -j $(JOBS)
+	bench/run $(BUILD)-bench
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-bench

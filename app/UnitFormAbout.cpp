@@ -1,0 +1,163 @@
+// The About dialog as designed: fixed size, controls in their places, and the keys of a dialog without
+// a default button.
+#include "UnitFormAbout.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include "Colors.h"
+#include "Icon.h"
+
+TFormAbout* FormAbout = nullptr;
+
+namespace {
+
+constexpr int ClientWidth = 351;
+constexpr int ClientHeight = 308;
+
+const QString HomePage = QStringLiteral("https://roveroriru.example.org/");
+const QString MailAddress = QStringLiteral("roveroriru@example.org");
+
+QFont ArialFont(int pixelSize, bool bold)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+TRzURLLabel* URLLabel(QWidget* parent, int left, int top, int width, int height, const QString& caption,
+                      const QString& url)
+{
+    auto* label = new TRzURLLabel(parent);
+    label->setGeometry(left, top, width, height);
+    label->SetCaption(caption);
+    label->SetURL(url);
+    return label;
+}
+
+}  // namespace
+
+TLabel::TLabel(QWidget* parent, const QRect& bounds, Qt::Alignment alignment, bool autoSize)
+    : QLabel(parent), FAutoSize(autoSize)
+{
+    setTextFormat(Qt::PlainText);
+    setAlignment(alignment | Qt::AlignTop);
+    setGeometry(bounds);
+}
+
+void TLabel::SetCaption(const QString& caption)
+{
+    setText(caption);
+    if (!FAutoSize)
+        return;
+    const QSize fit = sizeHint();
+    const int left = (alignment() & Qt::AlignRight) ? x() + width() - fit.width() : x();
+    setGeometry(left, y(), fit.width(), fit.height());
+}
+
+TFormAbout::TFormAbout(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(QStringLiteral("About"));
+    setFixedSize(ClientWidth, ClientHeight);
+    // Children size themselves by this font, so it comes first.
+    setFont(ArialFont(12, false));
+    {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, ColorToQColor(clBtnFace, p));
+        setPalette(p);
+    }
+
+    Label5 = new TLabel(this, QRect(30, 90, 66, 15), Qt::AlignRight, true);
+    Label5->SetCaption(QStringLiteral("HomePage:"));
+    RzURLLabel4 = URLLabel(this, 101, 89, 161, 13, HomePage, HomePage);
+    Label6 = new TLabel(this, QRect(8, 114, 88, 13), Qt::AlignRight, false);
+    Label6->SetCaption(QStringLiteral("EMail:"));
+    RzURLLabel1 = URLLabel(this, 100, 113, 119, 13, MailAddress, QStringLiteral("mailto:") + MailAddress);
+
+    Image1 = new QLabel(this);
+    Image1->setPixmap(QPixmap::fromImage(ProgramIconImage()));
+    Image1->setGeometry(136, 8, 32, 32);
+
+    Label1 = new TLabel(this, QRect(72, 50, 184, 16), Qt::AlignLeft, true);
+    Label1->setFont(ArialFont(13, true));
+    {
+        QPalette p = Label1->palette();
+        p.setColor(QPalette::WindowText, ColorToQColor(clBtnText, p));
+        Label1->setPalette(p);
+    }
+    Label1->SetCaption(QStringLiteral("Tower of Hanoi"));
+
+    Label2 = new TLabel(this, QRect(127, 70, 46, 15), Qt::AlignLeft, false);
+    Label2->SetCaption(QStringLiteral("(Ver 2.5)"));
+
+    Button1 = new QPushButton(QStringLiteral("Close"), this);
+    Button1->setGeometry(248, 272, 75, 25);
+    Button1->setAutoDefault(false);
+    Button1->setDefault(false);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
+
+    Memo2 = new QPlainTextEdit(this);
+    Memo2->setGeometry(19, 136, 294, 129);
+    Memo2->setReadOnly(true);
+    Memo2->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo2->setFocusPolicy(Qt::StrongFocus);
+    Memo2->setTabChangesFocus(true);
+    Memo2->setPlainText(QStringLiteral("汉诺塔游戏: \n"
+                                       "\u3000\u30001.有三根杆子X,Y,Z。X杆上有若干盘子 \n"
+                                       "\u3000\u30002.每次移动一个盘子,小的只能叠在大的上面 \n"
+                                       "\u3000\u30003.把所有盘子从X杆全部移到Z杆上,Y杆做中转。"));
+    Memo2->setVisible(false);
+
+    QWidget::setTabOrder(Button1, Memo2);
+}
+
+TFormAbout::~TFormAbout()
+{
+    if (FormAbout == this)
+        FormAbout = nullptr;
+}
+
+void TFormAbout::Button1Click(TObject*)
+{
+    close();
+}
+
+void TFormAbout::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+            button->click();
+        return;
+    case Qt::Key_Escape:
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void TFormAbout::showEvent(QShowEvent* event)
+{
+    // The frame is not known before the first showing; the owner's frame is the best guess of its size.
+    int frameSide = 0;
+    int frameTop = 0;
+    if (QWidget* owner = parentWidget()) {
+        QWidget* window = owner->window();
+        frameSide = window->geometry().x() - window->x();
+        frameTop = window->geometry().y() - window->y();
+    }
+    const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
+    const int outerWidth = width() + 2 * frameSide;
+    const int outerHeight = height() + frameTop + frameSide;
+    move(desktop.x() + (desktop.width() - outerWidth) / 2, desktop.y() + (desktop.height() - outerHeight) / 2);
+    QDialog::showEvent(event);
+}

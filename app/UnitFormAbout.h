@@ -1,0 +1,52 @@
+// The About dialog: title, version, the maker's links and the rules of the puzzle.
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+
+#include "Controls.h"
+#include "URLLabel.h"
+
+class QPlainTextEdit;
+class QPushButton;
+
+// A label that may fit its size to its caption, keeping the edge its alignment names.
+class TLabel : public QLabel {
+public:
+    TLabel(QWidget* parent, const QRect& bounds, Qt::Alignment alignment, bool autoSize);
+
+    QString Caption() const { return text(); }
+    void SetCaption(const QString& caption);
+
+private:
+    bool FAutoSize;
+};
+
+class TFormAbout : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormAbout(QWidget* owner);
+    ~TFormAbout() override;
+
+    // Controls, in the design's order.
+    TLabel* Label5;
+    TRzURLLabel* RzURLLabel4;
+    TLabel* Label6;
+    TRzURLLabel* RzURLLabel1;
+    QLabel* Image1;
+    TLabel* Label1;
+    TLabel* Label2;
+    QPushButton* Button1;
+    QPlainTextEdit* Memo2;
+
+    void Button1Click(TObject* Sender);
+
+protected:
+    // Enter acts only on a focused button and Escape on nothing: the dialog has no default or cancel button.
+    void keyPressEvent(QKeyEvent* event) override;
+    // Centred on the desktop, wherever the owner is.
+    void showEvent(QShowEvent* event) override;
+};
+
+// The dialog while it is shown; null otherwise.
+extern TFormAbout* FormAbout;

@@ -85,6 +85,7 @@ void TMainfrm::CreateControls()
     NAbout = MainMenu1->addAction(QStringLiteral("About"));
     NExit = MainMenu1->addAction(QStringLiteral("Exit"));
     connect(NExit, &QAction::triggered, this, [this] { NExitClick(NExit); });
+    connect(NAbout, &QAction::triggered, this, [this] { NAboutClick(NAbout); });
 
     FClient = new QWidget(this);
     setCentralWidget(FClient);

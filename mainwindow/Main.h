@@ -72,6 +72,7 @@ public:
     void btnStarClick(TObject* Sender);
     void Timer1Timer(TObject* Sender);
     void NExitClick(TObject* Sender);
+    void NAboutClick(TObject* Sender);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,0 +1,324 @@
+// The built program under an X server of its own: real pointer and key events, checked on screenshots.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "Processes.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* const Title = "汉诺塔益智游戏(简洁版)";
+// xdotool matches names as extended regular expressions.
+const char* const TitlePattern = "^汉诺塔益智游戏\\(简洁版\\)$";
+constexpr int SurfaceHeight = 337;
+
+struct TBox {
+    int Left, Top, Right, Bottom;
+};
+
+// Five disks on X, bottom first, with the surface 337 pixels high.
+const TBox FiveDisksOnX[] = {
+    {27, 283, 151, 290}, {39, 274, 139, 281}, {51, 265, 127, 272}, {63, 256, 115, 263}, {75, 247, 103, 254},
+};
+
+const QRgb Green = qRgb(0, 128, 0);
+const QRgb Black = qRgb(0, 0, 0);
+const QRgb Blue = qRgb(0, 0, 255);
+
+std::string Describe(QRgb c)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "(%d,%d,%d)", qRed(c), qGreen(c), qBlue(c));
+    return text;
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        FServer = new TXServer;
+        if (!FServer->Start(FServerError))
+            return;
+        setenv("DISPLAY", FServer->Display().c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        // The server announces its number once it listens; a first client proves it takes connections
+        // before the toolkit, which gives up at once on a refused connection, connects.
+        if (!PollUntil([] { return RunCommand({"xdotool", "getdisplaygeometry"}).ExitCode == 0; }, 10s)) {
+            FServerError = "the X server on " + FServer->Display() + " takes no connections (is xdotool installed?)";
+            return;
+        }
+        static int argc = 1;
+        static char name[] = "e2e_tests";
+        static char* argv[] = {name, nullptr};
+        FApp = new QGuiApplication(argc, argv);
+    }
+
+    static void TearDownTestSuite()
+    {
+        // The toolkit's connection goes before the server does.
+        delete FApp;
+        FApp = nullptr;
+        delete FServer;
+        FServer = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(FApp, nullptr) << "no X server for the test: " << FServerError;
+        std::string error;
+        ASSERT_TRUE(FProgram.Start({ROVERORIRU_PROGRAM}, error)) << error;
+
+        std::string window;
+        ASSERT_TRUE(PollUntil(
+            [&] {
+                window = RunCommand({"xdotool", "search", "--onlyvisible", "--name", TitlePattern}).Output;
+                return !window.empty() || !FProgram.Running();
+            },
+            20s))
+            << "no window titled " << Title << " appeared";
+        ASSERT_TRUE(FProgram.Running()) << "the program ended before showing its window";
+        FWindow = window.substr(0, window.find('\n'));
+
+        std::istringstream geometry(RunCommand({"xdotool", "getwindowgeometry", "--shell", FWindow}).Output);
+        for (std::string line; std::getline(geometry, line);) {
+            const auto eq = line.find('=');
+            if (eq == std::string::npos)
+                continue;
+            const std::string key = line.substr(0, eq);
+            const int value = std::atoi(line.c_str() + eq + 1);
+            if (key == "X") FWinX = value;
+            if (key == "Y") FWinY = value;
+            if (key == "WIDTH") FWinWidth = value;
+            if (key == "HEIGHT") FWinHeight = value;
+        }
+        ASSERT_GT(FWinWidth, 0) << "no geometry for window " << FWindow;
+        // Key events reach the window that has the input focus; with no window manager we give it ourselves.
+        Xdo({"windowfocus", "--sync", FWindow});
+
+        // The surface's first row lies below the menu bar, whose height is the toolkit's; it is found from the
+        // top outline of the bottom disk, the black row above the first green one.
+        const int column = FWinX + 145;
+        ASSERT_TRUE(PollUntil(
+            [&] {
+                const QImage shot = Shot();
+                for (int y = FWinY; y + 1 < FWinY + FWinHeight; ++y)
+                    if (shot.pixel(column, y) == Black && shot.pixel(column, y + 1) == Green) {
+                        FSurfaceTop = y - FiveDisksOnX[0].Top;
+                        return true;
+                    }
+                return false;
+            },
+            10s))
+            << "the bottom disk never showed on the screen";
+        FSurfaceLeft = FWinX;
+        EXPECT_GT(FSurfaceTop, FWinY) << "no menu bar above the surface";
+        EXPECT_EQ(FSurfaceTop + SurfaceHeight, FWinY + FWinHeight)
+            << "the surface should fill the 337 rows of the client area below the menu bar";
+    }
+
+    void TearDown() override { FProgram.Stop(); }
+
+    QImage Shot() const
+    {
+        return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // A pixel of the drawing surface, or of the client area below the menu bar, in their own coordinates.
+    QRgb At(const QImage& shot, int x, int y) const
+    {
+        return shot.pixel(FSurfaceLeft + x, FSurfaceTop + y);
+    }
+
+    // Waits until the surface shows colour at (x, y).
+    bool ShowsSoon(int x, int y, QRgb colour, std::chrono::milliseconds timeout = 5s) const
+    {
+        return PollUntil([&] { return At(Shot(), x, y) == colour; }, timeout);
+    }
+
+    void Xdo(std::vector<std::string> args) const
+    {
+        args.insert(args.begin(), "xdotool");
+        const TCommandResult r = RunCommand(args);
+        std::string line;
+        for (const std::string& a : args)
+            line += a + " ";
+        ASSERT_TRUE(r.Started) << "cannot run xdotool (make test installs it)";
+        ASSERT_EQ(r.ExitCode, 0) << line;
+    }
+
+    // Pointer actions at surface (client) coordinates.
+    void MoveTo(int x, int y) const
+    {
+        Xdo({"mousemove", "--sync", std::to_string(FSurfaceLeft + x), std::to_string(FSurfaceTop + y)});
+    }
+    void Press(int x, int y) const
+    {
+        MoveTo(x, y);
+        Xdo({"mousedown", "1"});
+    }
+    void Release() const { Xdo({"mouseup", "1"}); }
+
+    void ExpectDisk(const QImage& shot, const TBox& d) const
+    {
+        const int cx = (d.Left + d.Right) / 2;
+        const int cy = (d.Top + d.Bottom) / 2;
+        const struct {
+            int X, Y;
+            QRgb Colour;
+        } points[] = {
+            {d.Left, cy, Black}, {d.Right - 1, cy, Black}, {cx, d.Top, Black}, {cx, d.Bottom - 1, Black},
+            {d.Left + 3, cy, Green}, {cx, cy, Green}, {d.Right - 4, cy, Green},
+        };
+        for (const auto& p : points)
+            EXPECT_EQ(Describe(At(shot, p.X, p.Y)), Describe(p.Colour))
+                << "at (" << p.X << "," << p.Y << ") of the disk (" << d.Left << "," << d.Top << "," << d.Right
+                << "," << d.Bottom << ")";
+    }
+
+    // Clicks the menu bar's second item, found as the second run of text columns in the bar.
+    void ExitThroughMenu()
+    {
+        const QImage shot = Shot();
+        std::vector<std::pair<int, int>> items;
+        for (int x = FWinX; x < FWinX + FWinWidth; ++x) {
+            bool ink = false;
+            for (int y = FWinY + 2; y < FSurfaceTop - 2 && !ink; ++y)
+                ink = qGray(shot.pixel(x, y)) < 100;
+            if (!ink)
+                continue;
+            if (!items.empty() && x - items.back().second <= 5)
+                items.back().second = x;
+            else
+                items.push_back({x, x});
+        }
+        ASSERT_EQ(items.size(), 2u) << "the menu bar should show two items";
+        const int x = (items[1].first + items[1].second) / 2;
+        const int y = (FWinY + FSurfaceTop) / 2;
+        Xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+        Xdo({"click", "1"});
+        int status = 0;
+        ASSERT_TRUE(FProgram.WaitExit(5s, status)) << "the program still runs 5 s after Exit in the menu";
+        ASSERT_TRUE(WIFEXITED(status)) << "the program ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+
+    static TXServer* FServer;
+    static std::string FServerError;
+    static QGuiApplication* FApp;
+
+    TChild FProgram;
+    std::string FWindow;
+    int FWinX = 0, FWinY = 0, FWinWidth = 0, FWinHeight = 0;
+    int FSurfaceLeft = 0, FSurfaceTop = 0;
+};
+
+TXServer* EndToEnd::FServer = nullptr;
+std::string EndToEnd::FServerError;
+QGuiApplication* EndToEnd::FApp = nullptr;
+
+TEST_F(EndToEnd, StartsWithFiveGreenDisksOnXOverTheWindowFace)
+{
+    const QImage shot = Shot();
+    for (const TBox& d : FiveDisksOnX)
+        ExpectDisk(shot, d);
+    // The board's background is the window's face, as the empty right end of the menu bar shows it.
+    const QRgb face = shot.pixel(FWinX + FWinWidth - 40, (FWinY + FSurfaceTop) / 2);
+    EXPECT_NE(face, Green);
+    EXPECT_NE(face, Black);
+    for (const auto& p : {std::pair{300, 100}, std::pair{26, 286}, std::pair{80, 245}, std::pair{240, 270},
+                          std::pair{400, 270}})
+        EXPECT_EQ(Describe(At(shot, p.first, p.second)), Describe(face)) << "at (" << p.first << "," << p.second << ")";
+    // Y and Z are bare: their upright lines show where disks would lie.
+    EXPECT_EQ(Describe(At(shot, 252, 286)), Describe(Black));
+    EXPECT_EQ(Describe(At(shot, 415, 286)), Describe(Black));
+}
+
+TEST_F(EndToEnd, DragCarriesTheTopDiskFromXToY)
+{
+    const QRgb face = At(Shot(), 300, 100);
+    Press(30, 240);
+    // Lifted: 25 pixels above X's top, centred on X; its old place shows the peg.
+    ASSERT_TRUE(ShowsSoon(89, 205, Green)) << "no disk lifted over X";
+    ExpectDisk(Shot(), {75, 202, 103, 209});
+    EXPECT_EQ(Describe(At(Shot(), 80, 250)), Describe(face));
+
+    MoveTo(200, 240);
+    ASSERT_TRUE(ShowsSoon(252, 205, Green)) << "the carried disk did not follow to Y";
+    EXPECT_EQ(Describe(At(Shot(), 89, 205)), Describe(face));
+
+    Release();
+    ASSERT_TRUE(ShowsSoon(252, 286, Green)) << "the disk was not dropped on Y";
+    const QImage shot = Shot();
+    ExpectDisk(shot, {238, 283, 266, 290});
+    for (int i = 0; i < 4; ++i)
+        ExpectDisk(shot, FiveDisksOnX[i]);
+    EXPECT_EQ(Describe(At(shot, 80, 250)), Describe(face)) << "X's old top place";
+    EXPECT_EQ(Describe(At(shot, 252, 205)), Describe(face)) << "the hovering disk stayed on the screen";
+
+    // Exit works in the middle of a game.
+    ExitThroughMenu();
+}
+
+TEST_F(EndToEnd, OneDiskGameTypedInTheCountFieldEndsInVictory)
+{
+    const QRgb face = At(Shot(), 300, 100);
+    // The count field lies in the tray box of the side panel.
+    Xdo({"mousemove", "--sync", std::to_string(FSurfaceLeft + 672), std::to_string(FSurfaceTop + 136)});
+    Xdo({"click", "1"});
+    Xdo({"key", "ctrl+a"});
+    Xdo({"type", "1"});
+    Xdo({"key", "Return"});
+    ASSERT_TRUE(ShowsSoon(80, 286, Green)) << "Enter in the count field did not start a one-disk game";
+    QImage shot = Shot();
+    ExpectDisk(shot, {66, 283, 94, 290});
+    EXPECT_EQ(Describe(At(shot, 40, 286)), Describe(face)) << "the five-disk stack is still shown";
+
+    Press(30, 250);
+    ASSERT_TRUE(ShowsSoon(80, 210, Green)) << "no disk lifted over X";
+    MoveTo(320, 250);
+    ASSERT_TRUE(ShowsSoon(370, 210, Green)) << "the carried disk did not follow to Z";
+    Release();
+    ASSERT_TRUE(ShowsSoon(370, 286, Green)) << "the disk was not dropped on Z";
+
+    // The animation grows the text, then shakes it; wait until the screen stands still.
+    const auto blueBelowAndAbove = [&](const QImage& s, int& below, int& above) {
+        below = above = 0;
+        for (int y = 0; y < 230; ++y)
+            for (int x = 1; x < 340; ++x)
+                if (At(s, x, y) == Blue)
+                    ++(y >= 100 ? below : above);
+    };
+    QImage last = Shot();
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            const QImage now = Shot();
+            int below = 0, above = 0;
+            blueBelowAndAbove(now, below, above);
+            const bool still = now == last;
+            last = now;
+            return below > 0 && still;
+        },
+        10s, 300ms))
+        << "no victory text came to rest";
+    int below = 0, above = 0;
+    blueBelowAndAbove(last, below, above);
+    EXPECT_GT(below, 500) << "blue pixels of the victory text from row 100 on";
+    EXPECT_EQ(above, 0) << "the victory text starts at row 100";
+    ExpectDisk(last, {356, 283, 384, 290});
+    EXPECT_EQ(Describe(At(last, 70, 286)), Describe(face)) << "X should be empty";
+
+    ExitThroughMenu();
+}
+
+}  // namespace

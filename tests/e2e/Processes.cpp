@@ -1,0 +1,166 @@
+// Starting, watching and ending child processes with posix_spawn; Xvfb announces its display on a pipe.
+#include "Processes.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+std::vector<char*> CArgs(const std::vector<std::string>& argv)
+{
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    return args;
+}
+
+}  // namespace
+
+TChild::~TChild()
+{
+    Stop();
+}
+
+bool TChild::Start(const std::vector<std::string>& argv, std::string& error, const std::vector<int>& keepFds)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (std::size_t i = 0; i < keepFds.size(); ++i)
+        posix_spawn_file_actions_adddup2(&actions, keepFds[i], static_cast<int>(i) + 3);
+    std::vector<char*> args = CArgs(argv);
+    const int rc = posix_spawnp(&FPid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        FPid = -1;
+        error = "cannot start " + argv[0] + ": " + std::strerror(rc);
+        return false;
+    }
+    FReaped = false;
+    return true;
+}
+
+bool TChild::Running()
+{
+    if (FPid <= 0 || FReaped)
+        return false;
+    const pid_t r = waitpid(FPid, &FStatus, WNOHANG);
+    if (r == FPid)
+        FReaped = true;
+    return !FReaped;
+}
+
+bool TChild::WaitExit(std::chrono::milliseconds timeout, int& status)
+{
+    if (FPid <= 0)
+        return false;
+    if (!PollUntil([this] { return !Running(); }, timeout, std::chrono::milliseconds(20)))
+        return false;
+    status = FStatus;
+    return true;
+}
+
+void TChild::Stop()
+{
+    if (!Running())
+        return;
+    kill(FPid, SIGTERM);
+    int status = 0;
+    if (!WaitExit(std::chrono::seconds(3), status)) {
+        kill(FPid, SIGKILL);
+        waitpid(FPid, &FStatus, 0);
+        FReaped = true;
+    }
+}
+
+TCommandResult RunCommand(const std::vector<std::string>& argv, std::chrono::milliseconds timeout)
+{
+    TCommandResult result;
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    std::vector<char*> args = CArgs(argv);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (rc != 0) {
+        close(out[0]);
+        return result;
+    }
+    result.Started = true;
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    char buffer[4096];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        pollfd p{out[0], POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            break;
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        result.Output.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(out[0]);
+    int status = 0;
+    if (std::chrono::steady_clock::now() >= end && waitpid(pid, &status, WNOHANG) == 0)
+        kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+bool TXServer::Start(std::string& error)
+{
+    // -displayfd lets the server take the first free display number and tell us once it listens,
+    // so parallel test runs never collide and no guessed wait is needed.
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        error = "cannot make a pipe";
+        return false;
+    }
+    const bool started = FProcess.Start(
+        {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"}, error, {fds[1]});
+    close(fds[1]);
+    if (!started) {
+        close(fds[0]);
+        error += " (Xvfb is needed: make test installs it)";
+        return false;
+    }
+    std::string number;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (number.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        pollfd p{fds[0], POLLIN, 0};
+        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            break;
+        char c[16];
+        const ssize_t n = read(fds[0], c, sizeof c);
+        if (n <= 0)
+            break;
+        number.append(c, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) {
+        error = FProcess.Running() ? "Xvfb did not announce a display within 15 s"
+                                   : "Xvfb ended without announcing a display (is it installed? make test installs it)";
+        FProcess.Stop();
+        return false;
+    }
+    FDisplay = ":" + number.substr(0, number.find('\n'));
+    return true;
+}

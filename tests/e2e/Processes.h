@@ -1,0 +1,67 @@
+// Child processes for the end-to-end test: an X server of our own, the program, and short helper commands.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// A process started by us and ended by us: the destructor stops it if it still runs.
+class TChild {
+public:
+    TChild() = default;
+    TChild(const TChild&) = delete;
+    TChild& operator=(const TChild&) = delete;
+    ~TChild();
+
+    // Starts argv[0] (looked up in PATH) with extra file descriptors kept open: keepFds[i] becomes i + 3.
+    // Returns false with the reason in error when it cannot be started.
+    bool Start(const std::vector<std::string>& argv, std::string& error, const std::vector<int>& keepFds = {});
+    bool Running();
+    // Waits up to timeout for the process to end; true with its wait status when it did.
+    bool WaitExit(std::chrono::milliseconds timeout, int& status);
+    // SIGTERM, then SIGKILL if it lingers.
+    void Stop();
+    pid_t Pid() const { return FPid; }
+
+private:
+    pid_t FPid = -1;
+    bool FReaped = false;
+    int FStatus = 0;
+};
+
+struct TCommandResult {
+    bool Started = false;
+    int ExitCode = -1;
+    std::string Output;
+};
+
+// Runs a short command to its end (killed after timeout) and collects its standard output.
+TCommandResult RunCommand(const std::vector<std::string>& argv,
+                          std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// An Xvfb on a display number it picks itself; Display() is ":N" once Start has succeeded.
+class TXServer {
+public:
+    bool Start(std::string& error);
+    const std::string& Display() const { return FDisplay; }
+
+private:
+    TChild FProcess;
+    std::string FDisplay;
+};
+
+// Polls condition until it holds or timeout passes; answers the last result.
+template <typename F>
+bool PollUntil(F condition, std::chrono::milliseconds timeout, std::chrono::milliseconds step = std::chrono::milliseconds(50))
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        struct timespec ts {0, static_cast<long>(std::chrono::nanoseconds(step).count())};
+        nanosleep(&ts, nullptr);
+    }
+}

@@ -102,7 +102,7 @@ TEST(HaulmTest, DiskRectsStackNinePixelsApartFromTheBottomEdge)
     peg.FWidth = 148;
     peg.FHeight = 65;
     for (const int width : {124, 100, 76, 52, 28})
-        peg.PushDisk(Disk(100 - width, width));
+        ASSERT_TRUE(peg.PushDisk(Disk((width - 4) / 24, width)));
     EXPECT_EQ(peg.CenterX(), 89);
     EXPECT_EQ(peg.BoundsRect(), (TRect{15, 227, 163, 292}));
     EXPECT_EQ(peg.DiskRect(0), (TRect{27, 283, 151, 290}));

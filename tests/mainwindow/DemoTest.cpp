@@ -1,0 +1,206 @@
+// The automatic demonstration: the speed check, the moves and their lines, the pauses and the state after.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "MainfrmProbe.h"
+
+namespace {
+
+QStringList RecordLines(TMainfrmProbe& w)
+{
+    QStringList lines;
+    for (int i = 0; i < w.clbRecord->Count(); ++i)
+        lines << w.clbRecord->Item(i);
+    return lines;
+}
+
+TEST(DemoTest, SolvesSmallGamesWithTheClassicMoves)
+{
+    struct Case {
+        int disks;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {1, {"Step 1: X -> Z"}},
+        {2, {"Step 1: X -> Y", "Step 2: X -> Z", "Step 3: Y -> Z"}},
+        {3,
+         {"Step 1: X -> Z", "Step 2: X -> Y", "Step 3: Z -> Y", "Step 4: X -> Z", "Step 5: Y -> X",
+          "Step 6: Y -> Z", "Step 7: X -> Z"}},
+    };
+    for (const Case& c : cases) {
+        TPauseRecorder pauses;
+        TMainfrmProbe w;
+        w.edtCount->setText(QString::number(c.disks));
+        w.btnStarClick(w.btnStar);
+        EXPECT_EQ(RecordLines(w), c.lines);
+        EXPECT_EQ(w.edtStep->text(), QString::number(c.lines.size()));
+        EXPECT_EQ(w.FDemoStep, c.lines.size());
+    }
+}
+
+TEST(DemoTest, EndsWithEveryDiskOnZAfterTwoToTheNMinusOneMoves)
+{
+    TPauseRecorder pauses;
+    TMainfrmProbe w;
+    w.edtSpeed->setText(QStringLiteral("1"));
+    for (int n = 1; n <= 10; ++n) {
+        w.edtCount->setText(QString::number(n));
+        w.btnStarClick(w.btnStar);
+        const int moves = (1 << n) - 1;
+        ASSERT_EQ(w.clbRecord->Count(), moves) << n;
+        EXPECT_EQ(w.clbRecord->Item(moves - 1), QStringLiteral("Step %1: ").arg(moves) +
+                                                     (n % 2 ? QStringLiteral("X -> Z") : QStringLiteral("Y -> Z")));
+        EXPECT_TRUE(w.Peg(1).FDisks.empty());
+        EXPECT_TRUE(w.Peg(2).FDisks.empty());
+        ASSERT_EQ(w.Peg(3).FDisks.size(), static_cast<std::size_t>(n));
+        for (int k = 0; k < n; ++k)
+            EXPECT_EQ(w.Peg(3).FDisks[k].Size, n - k);
+        EXPECT_EQ(w.Lifted(), 0);
+        EXPECT_EQ(w.clbUser->Count(), 0);
+    }
+}
+
+TEST(DemoTest, PausesThreeTimesAMoveForAThirdOfTheSpeed)
+{
+    struct Case {
+        const char* speed;
+        unsigned pause;
+    };
+    for (const Case c : {Case{"30", 10}, Case{"1", 0}, Case{"2", 0}, Case{"3", 1}, Case{"100", 33}}) {
+        TPauseRecorder pauses;
+        TMainfrmProbe w;
+        w.edtCount->setText(QStringLiteral("2"));
+        w.edtSpeed->setText(QString::fromLatin1(c.speed));
+        w.btnStarClick(w.btnStar);
+        EXPECT_EQ(pauses.Pauses, std::vector<unsigned>(9, c.pause)) << c.speed;
+    }
+}
+
+TEST(DemoTest, EachPhaseIsOnTheScreenBeforeItsPause)
+{
+    TMainfrmProbe w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.edtCount->setText(QStringLiteral("1"));
+    std::vector<QImage> shots;
+    std::vector<QString> steps;
+    const TSleepHandler previous = SetSleepHandler([&](unsigned) {
+        shots.push_back(w.grab().toImage());
+        steps.push_back(w.edtStep->text());
+    });
+    w.btnStarClick(w.btnStar);
+    SetSleepHandler(previous);
+    ASSERT_EQ(shots.size(), 3u);
+    const QPoint surface = w.PaintBoxRoverOriru->mapTo(&w, QPoint(0, 0));
+    const QColor green(0, 128, 0);
+    auto at = [&](int shot, int x, int y) { return QColor(shots[shot].pixel(surface.x() + x, surface.y() + y)); };
+    // Lifted over X, carried over Z, dropped on Z (pegs of one disk: X's pole at 80, Z's at 370).
+    EXPECT_EQ(at(0, 80, 210), green);
+    EXPECT_NE(at(0, 80, 286), green);
+    EXPECT_EQ(at(1, 370, 210), green);
+    EXPECT_NE(at(1, 80, 210), green);
+    EXPECT_EQ(at(2, 370, 286), green);
+    EXPECT_NE(at(2, 370, 210), green);
+    EXPECT_EQ(steps, (std::vector<QString>{"1", "1", "1"}));
+}
+
+TEST(DemoTest, TheSpeedCheckChangesNothingWhenItRefuses)
+{
+    struct Case {
+        const char* speed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"abc", "'abc' 不是一个整数类型!"}, {"", "'' 不是一个整数类型!"},
+        {"2147483648", "'2147483648' 不是一个整数类型!"}, {"<b>x</b>", "'<b>x</b>' 不是一个整数类型!"},
+        {"0", "速度必须大于0!"}, {"-5", "速度必须大于0!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        TMessageRecorder messages;
+        TPauseRecorder pauses;
+        TMainfrmProbe w;
+        w.Press(89, 280);
+        w.Move(400);
+        w.Release();
+        w.clbRecord->Add(QStringLiteral("Step 1: X -> Z"));
+        w.edtTimer->setText(QStringLiteral("9"));
+        w.edtSpeed->setText(QString::fromUtf8(c.speed));
+        w.btnStarClick(w.btnStar);
+        ASSERT_EQ(messages.Messages.size(), 1u);
+        EXPECT_EQ(messages.Messages[0].Text, QString::fromUtf8(c.message));
+        EXPECT_EQ(messages.Messages[0].Caption, QStringLiteral("提示"));
+        EXPECT_EQ(messages.Messages[0].Flags, MB_ICONINFORMATION);
+        EXPECT_TRUE(w.Timer1->Enabled());
+        EXPECT_EQ(w.edtTimer->text(), QStringLiteral("9"));
+        EXPECT_EQ(w.edtStep->text(), QStringLiteral("1"));
+        EXPECT_EQ(w.clbUser->Count(), 1);
+        EXPECT_EQ(w.clbRecord->Count(), 1);
+        EXPECT_EQ(w.Peg(3).FDisks.size(), 1u);
+        EXPECT_TRUE(pauses.Pauses.empty());
+    }
+}
+
+TEST(DemoTest, ARejectedCountRunsNoDemonstrationAndKeepsTheGame)
+{
+    TMessageRecorder messages;
+    TPauseRecorder pauses;
+    TMainfrmProbe w;
+    w.clbRecord->Add(QStringLiteral("Step 1: X -> Z"));
+    w.edtTimer->setText(QStringLiteral("9"));
+    for (const char* count : {"0", "x"}) {
+        w.edtCount->setText(QString::fromLatin1(count));
+        w.btnStarClick(w.btnStar);
+        EXPECT_TRUE(pauses.Pauses.empty());
+        EXPECT_EQ(w.Peg(1).FDisks.size(), 5u);
+        EXPECT_EQ(w.clbRecord->Count(), 1);
+        EXPECT_TRUE(w.Timer1->Enabled());
+        EXPECT_EQ(w.edtTimer->text(), QStringLiteral("9"));
+    }
+    ASSERT_EQ(messages.Messages.size(), 2u);
+    EXPECT_EQ(messages.Messages[0].Text, QStringLiteral("盘子个数在1-15之间"));
+    EXPECT_EQ(messages.Messages[1].Text, QStringLiteral("不是一个整数!"));
+}
+
+TEST(DemoTest, StartedMidGameItDiscardsThatGameFirst)
+{
+    TPauseRecorder pauses;
+    TMainfrmProbe w;
+    w.edtCount->setText(QStringLiteral("2"));
+    w.btnSetClick(w.btnSet);
+    w.Press(50, 280);
+    w.Move(400);
+    w.Release();
+    w.Press(50, 280);  // a carry in progress
+    bool firstPhaseChecked = false;
+    SetSleepHandler([&](unsigned) {
+        if (firstPhaseChecked)
+            return;
+        firstPhaseChecked = true;
+        EXPECT_EQ(w.clbUser->Count(), 0);
+        EXPECT_EQ(w.edtStep->text(), QStringLiteral("1"));
+        EXPECT_EQ(w.Peg(1).FDisks.size(), 2u);
+        EXPECT_EQ(w.Peg(3).FDisks.size(), 0u);
+    });
+    w.btnStarClick(w.btnStar);
+    EXPECT_TRUE(firstPhaseChecked);
+    EXPECT_EQ(w.Peg(3).FDisks.size(), 2u);
+}
+
+TEST(DemoTest, AfterwardsNoVictoryTheClockRunsAndTheFirstPressStopsIt)
+{
+    TPauseRecorder pauses;
+    TMainfrmProbe w;
+    w.edtCount->setText(QStringLiteral("3"));
+    w.btnStarClick(w.btnStar);
+    EXPECT_EQ(pauses.Pauses.size(), 21u) << "three pauses a move, and no victory frames";
+    EXPECT_TRUE(w.Timer1->Enabled());
+    EXPECT_EQ(w.edtTimer->text(), QStringLiteral("0"));
+    w.Press(w.Peg(3).CenterX(), 280);
+    EXPECT_FALSE(w.Timer1->Enabled());
+    EXPECT_EQ(w.Lifted(), 0);
+    EXPECT_EQ(pauses.Pauses.size(), 21u);
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// The main window: design, captions, the new-game check, the clock, resizing and closing.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include "MainfrmProbe.h"
+
+namespace {
+
+TEST(WindowTest, StartsWithChineseCaptionsAndTheDesignTexts)
+{
+    TMainfrmProbe w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("汉诺塔益智游戏(简洁版)"));
+    EXPECT_EQ(w.NAbout->text(), QStringLiteral("关于"));
+    EXPECT_EQ(w.NExit->text(), QStringLiteral("退出"));
+    EXPECT_EQ(w.GroupBox1->title(), QStringLiteral("选项"));
+    EXPECT_EQ(w.grpGame->title(), QStringLiteral("游戏状态"));
+    EXPECT_EQ(w.StaticText3->text(), QStringLiteral("计时(s)"));
+    EXPECT_EQ(w.StaticText4->text(), QStringLiteral("步数"));
+    EXPECT_EQ(w.grpTray->title(), QStringLiteral("盘子"));
+    EXPECT_EQ(w.StaticText1->text(), QStringLiteral("个数"));
+    EXPECT_EQ(w.StaticText2->text(), QStringLiteral("颜色"));
+    EXPECT_EQ(w.btnSet->text(), QStringLiteral("确定"));
+    EXPECT_EQ(w.grpPlay->title(), QStringLiteral("自动演示"));
+    EXPECT_EQ(w.StaticText5->text(), QStringLiteral("速度"));
+    EXPECT_EQ(w.btnStar->text(), QStringLiteral("演示"));
+
+    EXPECT_EQ(w.edtCount->text(), QStringLiteral("5"));
+    EXPECT_EQ(w.edtSpeed->text(), QStringLiteral("30"));
+    EXPECT_EQ(w.edtTimer->text(), QStringLiteral("0"));
+    EXPECT_EQ(w.edtStep->text(), QStringLiteral("0"));
+    EXPECT_TRUE(w.edtTimer->isReadOnly());
+    EXPECT_TRUE(w.edtStep->isReadOnly());
+    EXPECT_FALSE(w.edtCount->isReadOnly());
+    EXPECT_EQ(w.ColorBoxTray->Selected(), clGreen);
+    EXPECT_TRUE(w.Timer1->Enabled());
+    EXPECT_EQ(w.Timer1->Interval(), 1000);
+    EXPECT_EQ(w.MainMenu1->actions().size(), 2);
+    EXPECT_EQ(w.MainMenu1->actions()[0], w.NAbout);
+    EXPECT_EQ(w.NAbout->menu(), nullptr);
+}
+
+TEST(WindowTest, ControlsSitWhereTheyWereDesigned)
+{
+    TMainfrmProbe w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(w.centralWidget()->size(), QSize(746, 337));
+    struct Case {
+        QWidget* control;
+        QRect place;
+    };
+    const Case cases[] = {
+        {w.PaintBoxRoverOriru, {0, 0, 530, 337}}, {w.GroupBox1, {530, 0, 216, 337}},
+        {w.grpPlay, {2, 225, 212, 110}},          {w.clbRecord, {2, 73, 208, 35}},
+        {w.Panel2, {2, 16, 208, 57}},             {w.Panel1, {2, 16, 212, 209}},
+        {w.grpTray, {10, 92, 195, 109}},          {w.edtCount, {75, 18, 110, 20}},
+        {w.btnSet, {44, 74, 95, 21}},             {w.ColorBoxTray, {75, 44, 110, 20}},
+        {w.grpGame, {10, 10, 195, 75}},           {w.edtTimer, {75, 18, 110, 20}},
+        {w.edtStep, {75, 44, 110, 20}},           {w.edtSpeed, {75, 3, 110, 20}},
+        {w.btnStar, {90, 27, 95, 21}},            {w.clbUser, {345, 6, 180, 91}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.control->geometry(), c.place) << c.control->metaObject()->className();
+    EXPECT_EQ(w.pos(), QPoint(304, 174));
+    EXPECT_EQ(w.clbUser->ItemHeight(), 14);
+    EXPECT_EQ(w.font().pixelSize(), 11);
+    EXPECT_EQ(w.edtCount->font().family(), QStringLiteral("Arial"));
+
+    // Tab order.
+    QWidget* order[] = {w.clbRecord, w.edtSpeed, w.btnStar, w.edtCount, w.ColorBoxTray,
+                        w.btnSet,    w.edtTimer, w.edtStep, w.clbUser};
+    w.activateWindow();
+    order[0]->setFocus();
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        ASSERT_EQ(QApplication::focusWidget(), order[i]) << i;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), order[std::size(order) - 1]);
+}
+
+TEST(WindowTest, ResizingKeepsTheSidePanelAndThePlayersListInPlace)
+{
+    TMainfrmProbe w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.resize(w.width() + 200, w.height() + 100);
+    QApplication::processEvents();
+    const QSize client = w.centralWidget()->size();
+    ASSERT_EQ(client, QSize(946, 437));
+    EXPECT_EQ(w.PaintBoxRoverOriru->geometry(), QRect(0, 0, 730, 437));
+    EXPECT_EQ(w.GroupBox1->geometry(), QRect(730, 0, 216, 437));
+    EXPECT_EQ(w.clbUser->geometry(), QRect(545, 6, 180, 91));
+    EXPECT_EQ(w.clbRecord->height(), 135);
+    // The board is laid out for the new height at the next paint.
+    QApplication::processEvents();
+    w.PaintBoxRoverOriru->repaint();
+    EXPECT_EQ(w.Peg(1).BoundsRect().Bottom, 437 - 45);
+    EXPECT_EQ(w.PaintBoxRoverOriru->Canvas.Width(), 730);
+}
+
+struct CountCase {
+    const char* text;
+    const char* message;  // nullptr: a new game starts
+    const char* after;    // the count field afterwards
+};
+
+TEST(WindowTest, TheNewGameButtonChecksTheCount)
+{
+    const CountCase cases[] = {
+        {"0", "盘子个数在1-15之间", "5"},   {"16", "盘子个数在1-15之间", "5"}, {"-1", "盘子个数在1-15之间", "5"},
+        {"99", "盘子个数在1-15之间", "5"},  {"", "不是一个整数!", ""},       {"abc", "不是一个整数!", "abc"},
+        {"2.5", "不是一个整数!", "2.5"},    {"5 ", "不是一个整数!", "5 "},    {"1", nullptr, "1"},
+        {"15", nullptr, "15"},              {" 7", nullptr, " 7"},
+    };
+    for (const CountCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        TMessageRecorder messages;
+        TMainfrmProbe w;
+        // A game in progress, a demonstration list, a stopped clock: none may change on a rejection.
+        w.Press(89, 280);
+        w.Move(400);
+        w.Release();
+        w.clbRecord->Add(QStringLiteral("Step 1: X -> Z"));
+        w.Timer1->SetEnabled(false);
+        w.edtTimer->setText(QStringLiteral("42"));
+        w.ColorBoxTray->SetSelected(clRed);
+
+        w.edtCount->setText(QString::fromUtf8(c.text));
+        w.btnSetClick(w.btnSet);
+        EXPECT_EQ(w.edtCount->text(), QString::fromUtf8(c.after));
+        EXPECT_EQ(w.clbRecord->Count(), 1);
+        if (c.message) {
+            ASSERT_EQ(messages.Messages.size(), 1u);
+            EXPECT_EQ(messages.Messages[0].Text, QString::fromUtf8(c.message));
+            EXPECT_EQ(messages.Messages[0].Caption, QStringLiteral("提示"));
+            EXPECT_EQ(messages.Messages[0].Flags, MB_ICONINFORMATION);
+            EXPECT_EQ(w.FDiskCount, 5);
+            EXPECT_EQ(w.FTrayColor, clGreen);
+            EXPECT_EQ(w.Peg(3).FDisks.size(), 1u);
+            EXPECT_EQ(w.edtStep->text(), QStringLiteral("1"));
+            EXPECT_EQ(w.clbUser->Count(), 1);
+            EXPECT_FALSE(w.Timer1->Enabled());
+            EXPECT_EQ(w.edtTimer->text(), QStringLiteral("42"));
+        } else {
+            EXPECT_TRUE(messages.Messages.empty());
+            const int n = QString::fromUtf8(c.text).trimmed().toInt();
+            EXPECT_EQ(w.FDiskCount, n);
+            EXPECT_EQ(w.Peg(1).FDisks.size(), static_cast<std::size_t>(n));
+            EXPECT_EQ(w.Peg(1).FDisks[0].Color, clRed);
+            EXPECT_TRUE(w.Peg(3).FDisks.empty());
+            EXPECT_EQ(w.edtStep->text(), QStringLiteral("0"));
+            EXPECT_EQ(w.edtTimer->text(), QStringLiteral("0"));
+            EXPECT_EQ(w.clbUser->Count(), 0);
+            EXPECT_TRUE(w.Timer1->Enabled());
+            EXPECT_EQ(w.Peg(1).BoundsRect().Bottom, 292);
+        }
+    }
+}
+
+TEST(WindowTest, EnterInTheCountFieldStartsANewGame)
+{
+    TMessageRecorder messages;
+    TMainfrmProbe w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    w.edtCount->setFocus();
+    w.edtCount->setText(QStringLiteral("3"));
+    QTest::keyClick(w.edtCount, Qt::Key_Return);
+    EXPECT_EQ(w.FDiskCount, 3);
+    EXPECT_EQ(w.Peg(1).FDisks.size(), 3u);
+    EXPECT_TRUE(messages.Messages.empty());
+}
+
+TEST(WindowTest, SettingsTakeEffectOnlyAtTheNextNewGame)
+{
+    TMainfrmProbe w;
+    w.ColorBoxTray->SetSelected(clBlue);
+    w.edtCount->setText(QStringLiteral("2"));
+    EXPECT_EQ(w.Peg(1).FDisks.size(), 5u);
+    EXPECT_EQ(w.Peg(1).FDisks[0].Color, clGreen);
+    w.btnSetClick(w.btnSet);
+    EXPECT_EQ(w.Peg(1).FDisks.size(), 2u);
+    EXPECT_EQ(w.Peg(1).FDisks[0].Color, clBlue);
+}
+
+TEST(WindowTest, TheClockCountsUpFromWhatItReads)
+{
+    TMainfrmProbe w;
+    const char* const cases[][2] = {{"0", "1"}, {"41", "42"}, {"", "1"}, {"abc", "1"}};
+    for (const auto& c : cases) {
+        w.edtTimer->setText(QString::fromUtf8(c[0]));
+        w.Timer1Timer(w.Timer1);
+        EXPECT_EQ(w.edtTimer->text(), QString::fromUtf8(c[1]));
+    }
+}
+
+TEST(WindowTest, TheTimerTicksAboutOnceASecond)
+{
+    TMainfrmProbe w;
+    QTest::qWait(1100);
+    EXPECT_GE(w.edtTimer->text().toInt(), 1);
+    // Switching a running clock on again keeps its rhythm and its count.
+    w.Timer1->SetEnabled(true);
+    EXPECT_GE(w.edtTimer->text().toInt(), 1);
+}
+
+TEST(WindowTest, ExitClosesAndReleasesTheWindow)
+{
+    for (const bool viaMenu : {true, false}) {
+        QPointer<TMainfrmProbe> w = new TMainfrmProbe;
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        w->Press(89, 280);  // in the middle of a carry
+        if (viaMenu)
+            w->NExit->trigger();
+        else
+            w->close();
+        EXPECT_FALSE(w->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.isNull());
+    }
+}
+
+}  // namespace

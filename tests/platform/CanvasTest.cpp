@@ -1,0 +1,177 @@
+// The canvas's raster convention, persistent attributes and text cells, checked on the real image.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+#include "Canvas.h"
+#include "Colors.h"
+
+namespace {
+
+QColor At(TCanvas& c, int x, int y)
+{
+    return QColor(c.Image().pixel(x, y));
+}
+
+const QColor Black(0, 0, 0);
+const QColor White(255, 255, 255);
+const QColor Green(0, 128, 0);
+
+TEST(CanvasTest, ColorsAreBlueGreenRedFromHighToLow)
+{
+    const QPalette palette = QGuiApplication::palette();
+    EXPECT_EQ(ColorToQColor(clGreen, palette), QColor(0, 128, 0));
+    EXPECT_EQ(ColorToQColor(clBlue, palette), QColor(0, 0, 255));
+    EXPECT_EQ(ColorToQColor(0x00123456, palette), QColor(0x56, 0x34, 0x12));
+    EXPECT_EQ(static_cast<std::uint32_t>(clBtnFace), 0xFF00000Fu);
+}
+
+TEST(CanvasTest, SystemColorsResolveThroughThePaletteWhenDrawn)
+{
+    TCanvas canvas(10, 10);
+    QPalette palette = QGuiApplication::palette();
+    palette.setColor(QPalette::Window, QColor(10, 20, 30));
+    canvas.SetPalette(palette);
+    canvas.Pen.Style = TPenStyle::psClear;
+    canvas.Brush.Color = clBtnFace;
+    canvas.Rectangle(0, 0, 10, 10);
+    EXPECT_EQ(At(canvas, 5, 5), QColor(10, 20, 30));
+
+    palette.setColor(QPalette::Window, QColor(200, 100, 50));
+    canvas.SetPalette(palette);
+    canvas.Rectangle(0, 0, 10, 10);
+    EXPECT_EQ(At(canvas, 5, 5), QColor(200, 100, 50));
+}
+
+TEST(CanvasTest, RectangleCoversColumnsX1ToX2MinusOneWithItsOutlineOutermost)
+{
+    TCanvas canvas(20, 20);
+    canvas.Brush.Color = clGreen;
+    canvas.Rectangle(3, 4, 13, 10);
+    for (int x = 3; x <= 12; ++x) {
+        EXPECT_EQ(At(canvas, x, 4), Black) << x;
+        EXPECT_EQ(At(canvas, x, 9), Black) << x;
+    }
+    for (int y = 4; y <= 9; ++y) {
+        EXPECT_EQ(At(canvas, 3, y), Black) << y;
+        EXPECT_EQ(At(canvas, 12, y), Black) << y;
+    }
+    EXPECT_EQ(At(canvas, 4, 5), Green);
+    EXPECT_EQ(At(canvas, 11, 8), Green);
+    EXPECT_EQ(At(canvas, 13, 6), White);
+    EXPECT_EQ(At(canvas, 2, 6), White);
+    EXPECT_EQ(At(canvas, 6, 10), White);
+    EXPECT_EQ(At(canvas, 6, 3), White);
+}
+
+TEST(CanvasTest, RoundRectCutsOneCornerPixelSymmetrically)
+{
+    TCanvas canvas(40, 20);
+    canvas.Brush.Color = clGreen;
+    canvas.RoundRect(10, 5, 38, 12, 5, 5);
+    // The four corner pixels stay background; their neighbours carry the outline.
+    for (const QPoint corner : {QPoint(10, 5), QPoint(37, 5), QPoint(10, 11), QPoint(37, 11)})
+        EXPECT_EQ(At(canvas, corner.x(), corner.y()), White) << corner.x() << "," << corner.y();
+    for (const QPoint edge : {QPoint(11, 5), QPoint(10, 6), QPoint(36, 5), QPoint(37, 6), QPoint(11, 11),
+                              QPoint(10, 10), QPoint(36, 11), QPoint(37, 10), QPoint(20, 5), QPoint(20, 11)})
+        EXPECT_EQ(At(canvas, edge.x(), edge.y()), Black) << edge.x() << "," << edge.y();
+    for (int y = 6; y <= 10; ++y) {
+        EXPECT_EQ(At(canvas, 11, y), Green) << y;
+        EXPECT_EQ(At(canvas, 36, y), Green) << y;
+    }
+    EXPECT_EQ(At(canvas, 38, 8), White);
+    EXPECT_EQ(At(canvas, 20, 12), White);
+}
+
+TEST(CanvasTest, LinesLeaveOutTheirEndPointAndCentreAWidePen)
+{
+    struct Case {
+        QPoint from, to;
+        int width;
+        QRect covered;
+    };
+    const Case cases[] = {
+        {{10, 20}, {30, 20}, 3, QRect(QPoint(10, 19), QPoint(29, 21))},
+        {{30, 20}, {10, 20}, 1, QRect(QPoint(11, 20), QPoint(30, 20))},
+        {{15, 5}, {15, 25}, 3, QRect(QPoint(14, 5), QPoint(16, 24))},
+        {{15, 25}, {15, 5}, 1, QRect(QPoint(15, 6), QPoint(15, 25))},
+    };
+    for (const Case& c : cases) {
+        TCanvas canvas(40, 30);
+        canvas.Pen.Width = c.width;
+        canvas.MoveTo(c.from.x(), c.from.y());
+        canvas.LineTo(c.to.x(), c.to.y());
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                ASSERT_EQ(At(canvas, x, y), c.covered.contains(x, y) ? Black : White)
+                    << "line from " << c.from.x() << "," << c.from.y() << " at " << x << "," << y;
+    }
+}
+
+TEST(CanvasTest, LineToMovesTheCurrentPosition)
+{
+    TCanvas canvas(20, 20);
+    canvas.MoveTo(2, 2);
+    canvas.LineTo(10, 2);
+    canvas.LineTo(10, 10);
+    EXPECT_EQ(At(canvas, 10, 2), Black);  // the first line's end is where the second starts
+    EXPECT_EQ(At(canvas, 10, 9), Black);
+    EXPECT_EQ(At(canvas, 10, 10), White);
+}
+
+TEST(CanvasTest, AttributesPersistBetweenCalls)
+{
+    TCanvas canvas(30, 10);
+    canvas.Pen.Color = clRed;
+    canvas.Brush.Color = clBlue;
+    canvas.Rectangle(0, 0, 10, 10);
+    canvas.Rectangle(15, 0, 25, 10);
+    EXPECT_EQ(At(canvas, 15, 0), QColor(255, 0, 0));
+    EXPECT_EQ(At(canvas, 20, 5), QColor(0, 0, 255));
+}
+
+TEST(CanvasTest, FontSizeInPointsBecomesARoundedPixelHeight)
+{
+    struct Case {
+        int points, pixels;
+    };
+    for (const Case c : {Case{1, 1}, Case{8, 11}, Case{9, 12}, Case{10, 13}, Case{80, 107}}) {
+        TFont f;
+        f.Size = c.points;
+        EXPECT_EQ(f.Height(), c.pixels) << c.points;
+    }
+}
+
+TEST(CanvasTest, TextOutFillsItsCellWithTheBrushFirst)
+{
+    TCanvas canvas(60, 40);
+    canvas.Brush.Color = clGreen;
+    canvas.Font.Color = clBlack;
+    canvas.Font.Size = 10;
+    canvas.Font.Style = fsBold;
+    const int w = canvas.TextWidth(QStringLiteral("X"));
+    EXPECT_EQ(w, 9);  // Arial's metrics, bold, 13 pixels
+    canvas.TextOut(10, 5, QStringLiteral("X"));
+    EXPECT_EQ(At(canvas, 10, 5), Green);
+    EXPECT_EQ(At(canvas, 10 + w - 1, 5), Green);
+    EXPECT_EQ(At(canvas, 10 + w, 5), White);
+    EXPECT_EQ(At(canvas, 9, 5), White);
+    int dark = 0;
+    for (int y = 5; y < 25; ++y)
+        for (int x = 10; x < 10 + w; ++x)
+            dark += At(canvas, x, y).lightness() < 60;
+    EXPECT_GT(dark, 10);
+}
+
+TEST(CanvasTest, ReportsTheBoundsOfWhatWasDrawn)
+{
+    TCanvas canvas(50, 50);
+    canvas.TakeChanged();
+    canvas.RoundRect(10, 10, 20, 17, 5, 5);
+    canvas.MoveTo(30, 40);
+    canvas.LineTo(40, 40);
+    EXPECT_EQ(canvas.TakeChanged(), QRect(QPoint(10, 10), QPoint(39, 40)));
+    EXPECT_TRUE(canvas.TakeChanged().isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// The check-list box: lines in order, ticks, and a long list that stays scrollable.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+
+#include "CheckListBox.h"
+
+namespace {
+
+TEST(CheckListBoxTest, AppendsLinesInOrderAndClears)
+{
+    TCheckListBox list;
+    list.Add(QStringLiteral("a"));
+    list.Add(QStringLiteral("b"));
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Item(0), QStringLiteral("a"));
+    EXPECT_EQ(list.Item(1), QStringLiteral("b"));
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(CheckListBoxTest, SpaceTicksTheCurrentLine)
+{
+    TCheckListBox list;
+    list.resize(100, 50);
+    list.Add(QStringLiteral("a"));
+    list.Add(QStringLiteral("b"));
+    list.SetItemIndex(1);
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QCoreApplication::sendEvent(&list, &space);
+    EXPECT_FALSE(list.Checked(0));
+    EXPECT_TRUE(list.Checked(1));
+}
+
+TEST(CheckListBoxTest, ThirtyTwoThousandLinesScrollToTheEnd)
+{
+    TCheckListBox list;
+    list.setFrameStyle(QFrame::NoFrame);
+    list.SetItemHeight(14);
+    list.resize(200, 14 * 5);
+    list.show();
+    for (int i = 1; i <= 32767; ++i)
+        list.Add(QStringLiteral("Step %1").arg(i));
+    ASSERT_EQ(list.Count(), 32767);
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QCoreApplication::sendEvent(&list, &end);
+    EXPECT_EQ(list.ItemIndex(), 32766);
+    EXPECT_EQ(list.TopIndex() + 5, 32767);
+    EXPECT_EQ(list.verticalScrollBar()->maximum(), list.TopIndex());
+}
+
+}  // namespace

@@ -54,8 +54,11 @@ bool WithAboutShown(TMainfrm& mainfrm, const std::function<void(TFormAbout&)>& w
     QTimer::singleShot(0, &mainfrm, [&] {
         auto* dialog = qobject_cast<TFormAbout*>(QApplication::activeModalWidget());
         ran = dialog != nullptr;
-        if (!dialog)
+        if (!dialog) {
+            if (FormAbout)
+                FormAbout->close();
             return;
+        }
         EXPECT_EQ(dialog, FormAbout);
         whileShown(*dialog);
         QCoreApplication::processEvents();
@@ -199,7 +202,6 @@ TEST_F(AboutTest, ClosesByItsButtonOrCloseBoxButNotByEnterOrEscapeElsewhere)
         SCOPED_TRACE(c.Name);
         bool closedByAct = false;
         ASSERT_TRUE(WithAboutShown(Mainfrm, [&](TFormAbout& d) {
-            QPointer<TFormAbout> dialog(&d);
             c.Act(d);
             QCoreApplication::processEvents();
             closedByAct = !d.isVisible();

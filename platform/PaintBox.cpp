@@ -88,6 +88,9 @@ void TPaintBox::paintEvent(QPaintEvent* event)
         FInPaint = false;
         FPaintAsked = false;
         Canvas.TakeChanged();
+        // The whole picture changed; the part outside this paint's region follows in the next one.
+        if (event->rect() != rect())
+            update();
     }
     QPainter p(this);
     const QRect r = event->rect();

@@ -1,6 +1,8 @@
 // The automatic demonstration: the speed check, the moves and their lines, the pauses and the state after.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 
 #include "MainfrmProbe.h"
@@ -86,7 +88,7 @@ TEST(DemoTest, EachPhaseIsOnTheScreenBeforeItsPause)
     std::vector<QImage> shots;
     std::vector<QString> steps;
     const TSleepHandler previous = SetSleepHandler([&](unsigned) {
-        shots.push_back(w.grab().toImage());
+        shots.push_back(w.screen()->grabWindow(w.winId()).toImage());
         steps.push_back(w.edtStep->text());
     });
     w.btnStarClick(w.btnStar);
@@ -103,6 +105,12 @@ TEST(DemoTest, EachPhaseIsOnTheScreenBeforeItsPause)
     EXPECT_EQ(at(2, 370, 286), green);
     EXPECT_NE(at(2, 370, 210), green);
     EXPECT_EQ(steps, (std::vector<QString>{"1", "1", "1"}));
+    // The Steps field and the list's new line were on the screen too: the screen matches a complete repaint.
+    const QImage full = w.grab().toImage();
+    for (QWidget* part : {static_cast<QWidget*>(w.edtStep), static_cast<QWidget*>(w.clbRecord)}) {
+        const QRect r(part->mapTo(&w, QPoint(0, 0)), part->size());
+        EXPECT_EQ(shots[2].copy(r), full.copy(r)) << part->metaObject()->className();
+    }
 }
 
 TEST(DemoTest, TheSpeedCheckChangesNothingWhenItRefuses)

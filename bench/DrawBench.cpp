@@ -1,0 +1,107 @@
+// One DrawBoard of a fifteen-disk board with a carried disk, beside one bare fill of the same canvas.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "Main.h"
+
+namespace {
+
+// Reaches the board and the drawing, which the window keeps to itself.
+class TBenchMainfrm : public TMainfrm {
+public:
+    // Fifteen disks on X, the top one carried over Y: every drawing step has work to do.
+    void SetUpCarriedBoard()
+    {
+        FDiskCount = 15;
+        ResetPegs();
+        LayoutPegs();
+        FPegs[1]->LiftDisk(FLiftedDisk);
+        FTargetPeg = 2;
+    }
+    void Draw() { DrawBoard(); }
+    void Pegs() { DrawPegs(); }
+    void Disks() { DrawDisks(); }
+    // The first step of every DrawBoard on its own: the fill of the whole canvas.
+    void BareFill()
+    {
+        TCanvas& canvas = PaintBoxRoverOriru->Canvas;
+        canvas.Pen.Color = clBlack;
+        canvas.Brush.Color = Color;
+        canvas.Rectangle(0, 0, PaintBoxRoverOriru->width(), PaintBoxRoverOriru->height());
+    }
+};
+
+TBenchMainfrm* Form = nullptr;
+
+void BM_BareFill(benchmark::State& state)
+{
+    Form->SetUpCarriedBoard();
+    for (auto _ : state)
+        Form->BareFill();
+}
+BENCHMARK(BM_BareFill)->MinTime(1.0);
+
+void BM_DrawBoard(benchmark::State& state)
+{
+    Form->SetUpCarriedBoard();
+    for (auto _ : state)
+        Form->Draw();
+}
+BENCHMARK(BM_DrawBoard)->MinTime(1.0);
+
+// The steps after the fill, on their own, to show where a DrawBoard's time goes.
+void BM_DrawPegsAndLabels(benchmark::State& state)
+{
+    Form->SetUpCarriedBoard();
+    for (auto _ : state)
+        Form->Pegs();
+}
+BENCHMARK(BM_DrawPegsAndLabels)->MinTime(0.5);
+
+void BM_DrawDisks(benchmark::State& state)
+{
+    Form->SetUpCarriedBoard();
+    for (auto _ : state)
+        Form->Disks();
+}
+BENCHMARK(BM_DrawDisks)->MinTime(0.5);
+
+// Keeps each benchmark's time per iteration so the ratio can be printed after the table.
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> Nanoseconds;
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+                Nanoseconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Drawing only: the window is never shown, so Present has nothing to put on a screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    TBenchMainfrm form;
+    Form = &form;
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double fill = reporter.Nanoseconds["BM_BareFill/min_time:1.000"];
+    const double draw = reporter.Nanoseconds["BM_DrawBoard/min_time:1.000"];
+    if (fill > 0 && draw > 0)
+        std::printf("\nDrawing (window hidden, %dx%d canvas, 15 disks, one carried): DrawBoard %.1f us, bare fill %.1f us, "
+                    "ratio %.2f (target at most 1.5)\n",
+                    form.PaintBoxRoverOriru->width(), form.PaintBoxRoverOriru->height(), draw / 1000, fill / 1000,
+                    draw / fill);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QWindow>
+#include <cstring>
 
 namespace {
 
@@ -64,18 +65,49 @@ void TPaintBox::RunPaintHandler()
         OnPaint(this);
     FInPaint = false;
     FPaintAsked = false;
-    const QRect changed = Canvas.TakeChanged();
-    if (!changed.isEmpty())
-        update(changed);
+    const QRect differs = DifferenceFromScreen(Canvas.TakeChanged());
+    if (!differs.isEmpty())
+        update(differs);
 }
 
 void TPaintBox::Present()
 {
-    if (FInPaint)
+    if (FInPaint || !isVisible())
         return;
-    const QRect changed = Canvas.TakeChanged();
-    if (!changed.isEmpty() && isVisible())
-        repaint(changed);
+    const QRect differs = DifferenceFromScreen(Canvas.TakeChanged());
+    if (!differs.isEmpty())
+        repaint(differs);
+}
+
+// A redraw repaints the whole canvas, yet between two pictures of the board little changes: only the
+// pixels that differ from what is on the screen are sent there.
+QRect TPaintBox::DifferenceFromScreen(const QRect& changed)
+{
+    const QImage& now = Canvas.Image();
+    if (changed.isEmpty() || FShown.size() != now.size())
+        return changed;
+    int top = -1, bottom = -1, left = changed.right() + 1, right = changed.left() - 1;
+    const int bytes = changed.width() * 4;
+    for (int y = changed.top(); y <= changed.bottom(); ++y) {
+        const auto* a = reinterpret_cast<const quint32*>(now.constScanLine(y)) + changed.left();
+        const auto* b = reinterpret_cast<const quint32*>(FShown.constScanLine(y)) + changed.left();
+        if (std::memcmp(a, b, static_cast<std::size_t>(bytes)) == 0)
+            continue;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        int l = 0;
+        while (a[l] == b[l])
+            ++l;
+        int r = changed.width() - 1;
+        while (a[r] == b[r])
+            --r;
+        left = std::min(left, changed.left() + l);
+        right = std::max(right, changed.left() + r);
+    }
+    if (top < 0)
+        return QRect();
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 void TPaintBox::paintEvent(QPaintEvent* event)
@@ -94,7 +126,14 @@ void TPaintBox::paintEvent(QPaintEvent* event)
     }
     QPainter p(this);
     const QRect r = event->rect();
-    p.drawImage(r, Canvas.Image(), r);
+    const QImage& picture = Canvas.Image();
+    p.drawImage(r, picture, r);
+    if (FShown.size() != picture.size())
+        FShown = QImage(picture.size(), picture.format());
+    const QRect inside = r & picture.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        std::memcpy(FShown.scanLine(y) + inside.left() * 4, picture.constScanLine(y) + inside.left() * 4,
+                    static_cast<std::size_t>(inside.width()) * 4);
 }
 
 void TPaintBox::resizeEvent(QResizeEvent* event)

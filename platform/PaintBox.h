@@ -45,7 +45,10 @@ protected:
 
 private:
     void PrepareCanvas();
+    QRect DifferenceFromScreen(const QRect& changed);
 
+    // What the last paints put on the screen, pixel for pixel.
+    QImage FShown;
     bool FPaintAsked = true;
     bool FInPaint = false;
     QPointer<QWindow> FWatchedWindow;

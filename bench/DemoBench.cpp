@@ -44,12 +44,16 @@ double Seconds(std::chrono::steady_clock::duration d)
 
 int FullSpeed(TMainfrm& form)
 {
-    // One bare repaint of the whole window, for comparison with one phase of a move.
+    // One bare repaint of the whole window, for comparison with one phase of a move; taken before and after
+    // the demonstration, as the machine's load drifts over a run this long.
     const int repaints = 500;
-    const auto r0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < repaints; ++i)
-        form.repaint();
-    const double repaint = Seconds(std::chrono::steady_clock::now() - r0) / repaints;
+    const auto bareRepaint = [&] {
+        const auto r0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < repaints; ++i)
+            form.repaint();
+        return Seconds(std::chrono::steady_clock::now() - r0) / repaints;
+    };
+    const double repaintBefore = bareRepaint();
 
     form.edtCount->setText(QStringLiteral("15"));
     form.edtSpeed->setText(QStringLiteral("1"));
@@ -58,6 +62,8 @@ int FullSpeed(TMainfrm& form)
     form.btnStar->click();
     const double total = Seconds(std::chrono::steady_clock::now() - t0);
     const long rss = PeakResidentKilobytes();
+    const double repaintAfter = bareRepaint();
+    const double repaint = (repaintBefore + repaintAfter) / 2;
 
     const int moves = 32767;
     const double phase = total / (moves * 3);
@@ -66,7 +72,8 @@ int FullSpeed(TMainfrm& form)
     std::printf("  moves made: %s (steps field), expected %d\n", form.edtStep->text().toUtf8().constData(), moves);
     std::printf("  total: %.2f s (target at most 20 s)\n", total);
     std::printf("  per phase: %.1f us over %d phases\n", phase * 1e6, moves * 3);
-    std::printf("  one bare repaint of the whole window: %.1f us (average of %d)\n", repaint * 1e6, repaints);
+    std::printf("  one bare repaint of the whole window: %.1f us (%.1f us before, %.1f us after; %d each)\n",
+                repaint * 1e6, repaintBefore * 1e6, repaintAfter * 1e6, repaints);
     std::printf("  phase / bare repaint: %.2f (target at most 1.0)\n", phase / repaint);
     std::printf("  peak resident memory: %.1f MB (before the click %.1f MB; target at most 100 MB)\n", rss / 1024.0,
                 rssBefore / 1024.0);

@@ -73,6 +73,8 @@ BENCHMARK(BM_DrawDisks)->MinTime(0.5);
 // Keeps each benchmark's time per iteration so the ratio can be printed after the table.
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Plain text: the figures are read in logs as often as on a terminal.
+    TRatioReporter() : ConsoleReporter(OO_Tabular) {}
     std::map<std::string, double> Nanoseconds;
     void ReportRuns(const std::vector<Run>& runs) override
     {

@@ -307,13 +307,13 @@ TEST_F(EndToEnd, OneDiskGameTypedInTheCountFieldEndsInVictory)
             blueBelowAndAbove(now, below, above);
             const bool still = now == last;
             last = now;
-            return below > 0 && still;
+            // The first sizes of the growing text are a few pixels and may stand still between two shots.
+            return below > 500 && still;
         },
         10s, 300ms))
-        << "no victory text came to rest";
+        << "no large blue victory text came to rest from row 100 on";
     int below = 0, above = 0;
     blueBelowAndAbove(last, below, above);
-    EXPECT_GT(below, 500) << "blue pixels of the victory text from row 100 on";
     EXPECT_EQ(above, 0) << "the victory text starts at row 100";
     ExpectDisk(last, {356, 283, 384, 290});
     EXPECT_EQ(Describe(At(last, 70, 286)), Describe(face)) << "X should be empty";

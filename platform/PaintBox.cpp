@@ -57,7 +57,7 @@ void TPaintBox::PrepareCanvas()
     Canvas.Brush.Color = Color;
 }
 
-void TPaintBox::RunPaintHandler()
+QRect TPaintBox::CallPaintHandler()
 {
     PrepareCanvas();
     FInPaint = true;
@@ -65,7 +65,12 @@ void TPaintBox::RunPaintHandler()
         OnPaint(this);
     FInPaint = false;
     FPaintAsked = false;
-    const QRect differs = DifferenceFromScreen(Canvas.TakeChanged());
+    return Canvas.TakeChanged();
+}
+
+void TPaintBox::RunPaintHandler()
+{
+    const QRect differs = DifferenceFromScreen(CallPaintHandler());
     if (!differs.isEmpty())
         update(differs);
 }
@@ -113,13 +118,7 @@ QRect TPaintBox::DifferenceFromScreen(const QRect& changed)
 void TPaintBox::paintEvent(QPaintEvent* event)
 {
     if (FPaintAsked) {
-        PrepareCanvas();
-        FInPaint = true;
-        if (OnPaint)
-            OnPaint(this);
-        FInPaint = false;
-        FPaintAsked = false;
-        Canvas.TakeChanged();
+        CallPaintHandler();
         // The whole picture changed; the part outside this paint's region follows in the next one.
         if (event->rect() != rect())
             update();

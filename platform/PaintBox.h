@@ -45,6 +45,8 @@ protected:
 
 private:
     void PrepareCanvas();
+    // Runs the handler inside a paint cycle; answers what it drew.
+    QRect CallPaintHandler();
     QRect DifferenceFromScreen(const QRect& changed);
 
     // What the last paints put on the screen, pixel for pixel.

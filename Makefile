@@ -35,9 +35,16 @@ run: build
 	fi
 	$(BUILD)/app/RoverOriru
 
+# The whole suite again, built with the address, undefined-behaviour and leak sanitizers: any report fails it.
 test: deps-test $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B $(or $(ASAN_BUILD),$(BUILD)-asan) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DROVERORIRU_SANITIZE=address,undefined
+	export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1:detect_stack_use_after_return=1 \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp; \
+	cmake --build $(or $(ASAN_BUILD),$(BUILD)-asan) -j $(JOBS) && \
+	cd $(or $(ASAN_BUILD),$(BUILD)-asan) && ctest --output-on-failure -j $(JOBS)
 
 bench: deps-bench
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DROVERORIRU_TESTS=OFF -DROVERORIRU_BENCH=ON

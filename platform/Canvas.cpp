@@ -3,19 +3,17 @@
 
 #include <QGuiApplication>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <cwchar>
 #include <vector>
 
 #include "Colors.h"
 
 namespace {
 
-struct TSpan {
-    int L = 0;
-    int R = -1;  // inclusive; R < L is an empty span
-    bool Empty() const { return R < L; }
-};
-
+template <class TSpan>
 TSpan Intersect(TSpan a, TSpan b)
 {
     return TSpan{std::max(a.L, b.L), std::min(a.R, b.R)};
@@ -23,6 +21,7 @@ TSpan Intersect(TSpan a, TSpan b)
 
 // The inside of one row of a rectangle whose corners are rounded by an ellipse ew x eh: pixels whose centres
 // lie inside the corner ellipse.
+template <class TSpan>
 TSpan RowSpan(int x1, int y1, int x2, int y2, int ew, int eh, int row)
 {
     TSpan s{x1, x2 - 1};
@@ -48,9 +47,20 @@ TSpan RowSpan(int x1, int y1, int x2, int y2, int ew, int eh, int row)
     return s;
 }
 
+// The C library's wide fill is the vectorised 32-bit fill at hand.
+void FillPixels(quint32* first, int count, quint32 pixel)
+{
+    static_assert(sizeof(wchar_t) == sizeof(quint32), "a pixel is one wide character");
+    if (count <= 8) {
+        std::fill_n(first, count, pixel);
+        return;
+    }
+    std::wmemset(reinterpret_cast<wchar_t*>(first), static_cast<wchar_t>(pixel), static_cast<std::size_t>(count));
+}
+
 }  // namespace
 
-TCanvas::TCanvas(int width, int height) : FPalette(QGuiApplication::palette()), FMetrics(QFont())
+TCanvas::TCanvas(int width, int height) : FPalette(QGuiApplication::palette())
 {
     SetSize(width, height);
 }
@@ -62,6 +72,8 @@ void TCanvas::SetSize(int width, int height)
     FImage = QImage(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
     FImage.fill(Qt::white);
     FChanged = FImage.rect();
+    FMode = TPenMode::pmCopy;
+    FPainterFont = nullptr;
 }
 
 QColor TCanvas::Resolve(TColor c) const
@@ -80,8 +92,11 @@ QPainter& TCanvas::Painter()
 
 const QImage& TCanvas::Image()
 {
-    if (FPainter.isActive())
+    if (FPainter.isActive()) {
         FPainter.end();
+        FMode = TPenMode::pmCopy;
+        FPainterFont = nullptr;
+    }
     return FImage;
 }
 
@@ -94,48 +109,60 @@ QRect TCanvas::TakeChanged()
 
 void TCanvas::Fill(const QRect& r, const QColor& c)
 {
-    if (r.isEmpty())
+    const QRect clipped = r & FImage.rect();
+    if (clipped.isEmpty())
         return;
-    Painter().fillRect(r, c);
-    FChanged |= r;
+    if (FMode == TPenMode::pmCopy) {
+        const int stride = static_cast<int>(FImage.bytesPerLine() / 4);
+        quint32* row = reinterpret_cast<quint32*>(FImage.bits()) + clipped.top() * stride + clipped.left();
+        for (int y = 0; y < clipped.height(); ++y, row += stride)
+            FillPixels(row, clipped.width(), c.rgb());
+    } else {
+        Painter().fillRect(clipped, c);
+    }
+    FChanged |= clipped;
 }
 
-void TCanvas::ApplyPenMode()
+void TCanvas::SetMode(TPenMode mode)
 {
+    if (mode == FMode)
+        return;
+    FMode = mode;
     QPainter& p = Painter();
-    switch (Pen.Mode) {
+    switch (mode) {
     case TPenMode::pmCopy: p.setCompositionMode(QPainter::CompositionMode_SourceOver); break;
     case TPenMode::pmXor: p.setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
     case TPenMode::pmNot: p.setCompositionMode(QPainter::RasterOp_NotDestination); break;
     }
 }
 
-void TCanvas::Shape(int x1, int y1, int x2, int y2, int ew, int eh)
+const TCanvas::TProfile& TCanvas::Profile(int width, int height, int ew, int eh)
 {
-    if (x2 < x1)
-        std::swap(x1, x2);
-    if (y2 < y1)
-        std::swap(y1, y2);
-    if (x2 == x1 || y2 == y1)
-        return;
-    ew = std::min(std::abs(ew), x2 - x1);
-    eh = std::min(std::abs(eh), y2 - y1);
+    const bool outlined = Pen.Style != TPenStyle::psClear;
+    const int w = std::max(Pen.Width, 1);
+    const std::array<int, 5> key{width, height, ew, eh, outlined ? w : 0};
+    const auto found = FProfiles.find(key);
+    if (found != FProfiles.end())
+        return found->second;
+    // Boards draw the same few shapes over and over; an unusual run of sizes only starts the list afresh.
+    if (FProfiles.size() >= 64)
+        FProfiles.clear();
 
-    const int rows = y2 - y1;
-    std::vector<TSpan> spans(rows);
-    for (int i = 0; i < rows; ++i)
-        spans[i] = RowSpan(x1, y1, x2, y2, ew, eh, y1 + i);
+    TProfile& profile = FProfiles[key];
+    std::vector<TSpan>& spans = profile.Spans;
+    spans.resize(height);
+    for (int i = 0; i < height; ++i)
+        spans[i] = RowSpan<TSpan>(0, 0, width, height, ew, eh, i);
 
     // The outline is what an erosion by the pen's width removes: a pixel is inside when every pixel
     // within that many steps (left, right, up, down) still belongs to the shape.
-    const bool outlined = Pen.Style != TPenStyle::psClear;
-    const int w = std::max(Pen.Width, 1);
-    std::vector<TSpan> inner(rows);
-    for (int i = 0; i < rows; ++i) {
+    std::vector<TSpan>& inner = profile.Inner;
+    inner.resize(height);
+    for (int i = 0; i < height; ++i) {
         TSpan in{};
         if (!outlined) {
             in = spans[i];
-        } else if (i - w >= 0 && i + w < rows) {
+        } else if (i - w >= 0 && i + w < height) {
             in = spans[i];
             in.L += w;
             in.R -= w;
@@ -151,36 +178,74 @@ void TCanvas::Shape(int x1, int y1, int x2, int y2, int ew, int eh)
         }
         inner[i] = in;
     }
+    return profile;
+}
+
+void TCanvas::Shape(int x1, int y1, int x2, int y2, int ew, int eh)
+{
+    if (x2 < x1)
+        std::swap(x1, x2);
+    if (y2 < y1)
+        std::swap(y1, y2);
+    if (x2 == x1 || y2 == y1)
+        return;
+    ew = std::min(std::abs(ew), x2 - x1);
+    eh = std::min(std::abs(eh), y2 - y1);
+
+    const int rows = y2 - y1;
+    const TProfile& profile = Profile(x2 - x1, rows, ew, eh);
+    const std::vector<TSpan>& spans = profile.Spans;
+    const std::vector<TSpan>& inner = profile.Inner;
 
     const QColor brush = Resolve(Brush.Color);
     const QColor pen = Resolve(Pen.Color);
-    ApplyPenMode();
-    // Rows that repeat the row above are drawn together, so a plain rectangle costs five fills.
-    int start = 0;
-    while (start < rows) {
-        int end = start + 1;
-        while (end < rows && spans[end].L == spans[start].L && spans[end].R == spans[start].R &&
-               inner[end].L == inner[start].L && inner[end].R == inner[start].R &&
-               inner[end].Empty() == inner[start].Empty())
-            ++end;
-        const TSpan s = spans[start];
-        const TSpan in = inner[start];
-        const int top = y1 + start;
-        const int h = end - start;
-        if (!s.Empty()) {
-            if (in.Empty()) {
-                Fill(QRect(s.L, top, s.R - s.L + 1, h), pen);
-            } else {
-                Fill(QRect(s.L, top, in.L - s.L, h), pen);
-                Fill(QRect(in.R + 1, top, s.R - in.R, h), pen);
-                FPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-                Fill(QRect(in.L, top, in.R - in.L + 1, h), brush);
-                ApplyPenMode();
+    const QRect bounds = QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)) & FImage.rect();
+    if (bounds.isEmpty())
+        return;
+    FChanged |= bounds;
+    if (Pen.Mode != TPenMode::pmCopy) {
+        for (int i = 0; i < rows; ++i) {
+            const TSpan s = spans[i];
+            const TSpan in = inner[i];
+            if (s.Empty())
+                continue;
+            SetMode(Pen.Mode);
+            Fill(QRect(x1 + s.L, y1 + i, (in.Empty() ? s.R + 1 : in.L) - s.L, 1), pen);
+            if (!in.Empty()) {
+                Fill(QRect(x1 + in.R + 1, y1 + i, s.R - in.R, 1), pen);
+                SetMode(TPenMode::pmCopy);
+                Fill(QRect(x1 + in.L, y1 + i, in.R - in.L + 1, 1), brush);
             }
         }
-        start = end;
+        return;
     }
-    FPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // Plain copies go straight into the image row by row: the painter's cost per call would outweigh
+    // the few pixels of most figures.
+    const quint32 penPixel = pen.rgb();
+    const quint32 brushPixel = brush.rgb();
+    const int stride = static_cast<int>(FImage.bytesPerLine() / 4);
+    quint32* const bits = reinterpret_cast<quint32*>(FImage.bits());
+    const int width = FImage.width();
+    auto run = [&](quint32* row, int l, int r, quint32 pixel) {
+        l = std::max(x1 + l, 0);
+        r = std::min(x1 + r, width - 1);
+        if (l <= r)
+            FillPixels(row + l, r - l + 1, pixel);
+    };
+    for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
+        const TSpan s = spans[y - y1];
+        const TSpan in = inner[y - y1];
+        if (s.Empty())
+            continue;
+        quint32* row = bits + y * stride;
+        if (in.Empty()) {
+            run(row, s.L, s.R, penPixel);
+        } else {
+            run(row, s.L, in.L - 1, penPixel);
+            run(row, in.L, in.R, brushPixel);
+            run(row, in.R + 1, s.R, penPixel);
+        }
+    }
 }
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
@@ -206,7 +271,7 @@ void TCanvas::LineTo(int x, int y)
         return;
     const int w = std::max(Pen.Width, 1);
     const QColor c = Resolve(Pen.Color);
-    ApplyPenMode();
+    SetMode(Pen.Mode);
     if (from.y() == y) {
         // The end point is left out: the next line drawn from it starts there.
         const int l = from.x() < x ? from.x() : x + 1;
@@ -222,39 +287,91 @@ void TCanvas::LineTo(int x, int y)
         p.drawLine(from, FPenPos);
         FChanged |= QRect(from, FPenPos).normalized().adjusted(-w, -w, w, w);
     }
-    FPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
-const QFontMetrics& TCanvas::Metrics()
+TCanvas::TFontEntry& TCanvas::CurrentFont()
 {
-    if (!FMetricsValid || FMetricsFor.Name != Font.Name || FMetricsFor.Size != Font.Size ||
-        FMetricsFor.Style != Font.Style) {
-        FQFont = QFont(QString::fromStdString(Font.Name));
-        FQFont.setPixelSize(std::max(Font.Height(), 1));
-        FQFont.setBold((Font.Style & fsBold) != 0);
-        FQFont.setItalic((Font.Style & fsItalic) != 0);
-        FQFont.setUnderline((Font.Style & fsUnderline) != 0);
-        FQFont.setStrikeOut((Font.Style & fsStrikeOut) != 0);
-        FMetrics = QFontMetrics(FQFont);
-        FMetricsFor = Font;
-        FMetricsValid = true;
+    if (FFont && FFontFor.Name == Font.Name && FFontFor.Size == Font.Size && FFontFor.Style == Font.Style)
+        return *FFont;
+    const QString key = QString::fromStdString(Font.Name) + QLatin1Char('/') + QString::number(Font.Size) +
+                        QLatin1Char('/') + QString::number(Font.Style);
+    std::shared_ptr<TFontEntry>& entry = FFonts[key];
+    if (!entry) {
+        QFont f(QString::fromStdString(Font.Name));
+        f.setPixelSize(std::max(Font.Height(), 1));
+        f.setBold((Font.Style & fsBold) != 0);
+        f.setItalic((Font.Style & fsItalic) != 0);
+        f.setUnderline((Font.Style & fsUnderline) != 0);
+        f.setStrikeOut((Font.Style & fsStrikeOut) != 0);
+        entry = std::make_shared<TFontEntry>(TFontEntry{f, QFontMetrics(f), {}});
     }
-    return FMetrics;
+    FFont = entry.get();
+    FFontFor = Font;
+    return *FFont;
+}
+
+TCanvas::TFontEntry::TText& TCanvas::Laid(const QString& text)
+{
+    TFontEntry& font = CurrentFont();
+    auto it = font.Texts.find(text);
+    if (it == font.Texts.end()) {
+        TFontEntry::TText laid{QStaticText(text), font.Metrics.horizontalAdvance(text),
+                               font.Metrics.boundingRect(text).translated(0, font.Metrics.ascent()), {}, 0, 0};
+        laid.Layout.setTextFormat(Qt::PlainText);
+        laid.Layout.setPerformanceHint(QStaticText::AggressiveCaching);
+        laid.Layout.prepare(QTransform(), font.Font);
+        it = font.Texts.insert(text, laid);
+    }
+    return *it;
 }
 
 int TCanvas::TextWidth(const QString& text)
 {
-    return Metrics().horizontalAdvance(text);
+    return Laid(text).Width;
 }
 
 void TCanvas::TextOut(int x, int y, const QString& text)
 {
-    const QFontMetrics& fm = Metrics();
-    const QRect cell(x, y, fm.horizontalAdvance(text), fm.height());
-    Fill(cell, Resolve(Brush.Color));
+    TFontEntry::TText& laid = Laid(text);
+    const QRect cell(x, y, laid.Width, FFont->Metrics.height());
+    const QColor back = Resolve(Brush.Color);
+    const QColor fore = Resolve(Font.Color);
+    if (!QRect(0, 0, cell.width(), cell.height()).contains(laid.Bounds)) {
+        SetMode(TPenMode::pmCopy);
+        Fill(cell, back);
+        DrawText(x, y, laid, fore);
+        FChanged |= laid.Bounds.translated(x, y) | cell;
+        return;
+    }
+    // The same labels are drawn at every redraw: their finished cells are copied, not drawn again.
+    if (laid.Cell.isNull() || laid.CellText != fore.rgb() || laid.CellBack != back.rgb()) {
+        laid.Cell = QImage(cell.size(), QImage::Format_RGB32);
+        laid.Cell.fill(back);
+        QPainter p(&laid.Cell);
+        p.setFont(FFont->Font);
+        p.setPen(fore);
+        p.drawStaticText(0, 0, laid.Layout);
+        p.end();
+        laid.CellText = fore.rgb();
+        laid.CellBack = back.rgb();
+    }
+    const QRect target = cell & FImage.rect();
+    if (target.isEmpty())
+        return;
+    const int bytes = target.width() * 4;
+    for (int row = target.top(); row <= target.bottom(); ++row)
+        std::memcpy(FImage.scanLine(row) + target.left() * 4,
+                    laid.Cell.constScanLine(row - y) + (target.left() - x) * 4, static_cast<std::size_t>(bytes));
+    FChanged |= target;
+}
+
+void TCanvas::DrawText(int x, int y, const TFontEntry::TText& laid, const QColor& color)
+{
     QPainter& p = Painter();
-    p.setFont(FQFont);
-    p.setPen(Resolve(Font.Color));
-    p.drawText(x, y + fm.ascent(), text);
-    FChanged |= fm.boundingRect(text).translated(x, y + fm.ascent()) | cell;
+    if (FPainterFont != &FFont->Font) {
+        p.setFont(FFont->Font);
+        FPainterFont = &FFont->Font;
+    }
+    p.setPen(color);
+    p.drawStaticText(x, y, laid.Layout);
 }

@@ -3,10 +3,16 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
+#include <QStaticText>
 #include <QString>
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include "Graphics.h"
 
@@ -42,19 +48,53 @@ public:
     QRect TakeChanged();
 
 private:
+    // A font as the toolkit draws it, with its metrics and the texts already laid out in it.
+    struct TFontEntry {
+        QFont Font;
+        QFontMetrics Metrics;
+        struct TText {
+            QStaticText Layout;
+            int Width;
+            QRect Bounds;  // relative to the cell's top left corner
+            // The finished cell, kept while text and background colours stay the same; only for texts
+            // whose glyphs stay inside their cell.
+            QImage Cell;
+            QRgb CellText = 0;
+            QRgb CellBack = 0;
+        };
+        QHash<QString, TText> Texts;
+    };
+    struct TSpan {
+        int L = 0;
+        int R = -1;  // inclusive; R < L is an empty span
+        bool Empty() const { return R < L; }
+    };
+
+    // The rows of a shape, relative to its top left corner: where it lies and where its outline ends.
+    struct TProfile {
+        std::vector<TSpan> Spans;
+        std::vector<TSpan> Inner;
+    };
+
     QPainter& Painter();
-    const QFontMetrics& Metrics();
+    const TProfile& Profile(int width, int height, int ew, int eh);
+    TFontEntry& CurrentFont();
+    TFontEntry::TText& Laid(const QString& text);
+    void DrawText(int x, int y, const TFontEntry::TText& laid, const QColor& color);
     void Shape(int x1, int y1, int x2, int y2, int ew, int eh);
     void Fill(const QRect& r, const QColor& c);
-    void ApplyPenMode();
+    void SetMode(TPenMode mode);
 
     QImage FImage;
     QPainter FPainter;
     QPalette FPalette;
     QPoint FPenPos;
     QRect FChanged;
-    TFont FMetricsFor;
-    QFont FQFont;
-    QFontMetrics FMetrics;
-    bool FMetricsValid = false;
+    TPenMode FMode = TPenMode::pmCopy;
+    // Drawing switches between a few fonts all the time (the surface's own, the labels'), so each stays ready.
+    QHash<QString, std::shared_ptr<TFontEntry>> FFonts;
+    TFontEntry* FFont = nullptr;
+    TFont FFontFor;
+    const QFont* FPainterFont = nullptr;
+    std::map<std::array<int, 5>, TProfile> FProfiles;
 };

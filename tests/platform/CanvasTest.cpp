@@ -163,6 +163,30 @@ TEST(CanvasTest, TextOutFillsItsCellWithTheBrushFirst)
     EXPECT_GT(dark, 10);
 }
 
+TEST(CanvasTest, RepeatedTextLooksTheSameAndFollowsColourChanges)
+{
+    TCanvas canvas(120, 30);
+    canvas.Font.Size = 10;
+    canvas.Font.Style = fsBold;
+    canvas.Brush.Color = clGreen;
+    canvas.TextOut(0, 0, QStringLiteral("Y"));
+    canvas.TextOut(40, 0, QStringLiteral("Y"));
+    const int w = canvas.TextWidth(QStringLiteral("Y"));
+    const QImage first = canvas.Image().copy(0, 0, w, 15);
+    EXPECT_EQ(canvas.Image().copy(40, 0, w, 15), first);
+
+    canvas.Brush.Color = clBlue;
+    canvas.Font.Color = clRed;
+    canvas.TextOut(80, 0, QStringLiteral("Y"));
+    EXPECT_EQ(At(canvas, 80, 0), QColor(0, 0, 255));
+    int red = 0;
+    for (int y = 0; y < 15; ++y)
+        for (int x = 80; x < 80 + w; ++x)
+            red += At(canvas, x, y) == QColor(255, 0, 0);
+    EXPECT_GT(red, 5);
+    EXPECT_EQ(At(canvas, 80 + w, 0), White);
+}
+
 TEST(CanvasTest, ReportsTheBoundsOfWhatWasDrawn)
 {
     TCanvas canvas(50, 50);

@@ -139,34 +139,47 @@ void ExpectOneMessage(const TMessageRecorder& messages, const QString& text)
     EXPECT_EQ(messages.Messages[0].Flags, MB_ICONINFORMATION);
 }
 
+// The count is checked by the new-game button and, before anything changes, by the demonstration button.
 TEST(BadInputTest, CountFieldGivesTheDesignedMessageAndChangesNothingElse)
 {
     for (const TInputCase& c : Inputs()) {
-        for (const bool clockRunning : {true, false}) {
-            SCOPED_TRACE(testing::Message() << "count '" << c.Text.left(20).toStdString() << "' clock "
-                                            << clockRunning);
-            TMessageRecorder messages;
-            TMainfrmProbe w;
-            SetUpGameInProgress(w, clockRunning);
-            w.edtCount->setText(c.Text);
-            const TSnapshot before(w);
-            w.btnSetClick(w.btnSet);
-            if (c.CountMessage.isNull()) {
-                EXPECT_TRUE(messages.Messages.empty());
-                EXPECT_EQ(w.FDiskCount, c.Value);
-                ASSERT_EQ(w.Peg(1).FDisks.size(), static_cast<std::size_t>(c.Value));
-                EXPECT_EQ(w.Peg(1).FDisks[0].Color, clRed);
-                EXPECT_EQ(w.Lifted(), 0);
-                EXPECT_EQ(w.edtStep->text(), QStringLiteral("0"));
-                EXPECT_EQ(w.edtTimer->text(), QStringLiteral("0"));
-                EXPECT_TRUE(w.Timer1->Enabled());
-                EXPECT_EQ(w.clbUser->Count(), 0);
-                EXPECT_EQ(Lines(*w.clbRecord), before.Record);
-                continue;
+        for (const bool demonstration : {false, true}) {
+            for (const bool clockRunning : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "count '" << c.Text.left(20).toStdString() << "' "
+                                                << (demonstration ? "demonstration" : "new game") << ", clock "
+                                                << clockRunning);
+                TMessageRecorder messages;
+                TPauseRecorder pauses;
+                TMainfrmProbe w;
+                SetUpGameInProgress(w, clockRunning);
+                w.edtCount->setText(c.Text);
+                const TSnapshot before(w);
+                if (demonstration)
+                    w.btnStarClick(w.btnStar);
+                else
+                    w.btnSetClick(w.btnSet);
+                if (c.CountMessage.isNull()) {
+                    EXPECT_TRUE(messages.Messages.empty());
+                    EXPECT_EQ(w.FDiskCount, c.Value);
+                    ASSERT_EQ(w.Peg(demonstration ? 3 : 1).FDisks.size(), static_cast<std::size_t>(c.Value));
+                    EXPECT_EQ(w.Peg(demonstration ? 3 : 1).FDisks[0].Color, clRed);
+                    EXPECT_EQ(w.Lifted(), 0);
+                    EXPECT_EQ(w.clbUser->Count(), 0);
+                    EXPECT_TRUE(w.Timer1->Enabled());
+                    if (demonstration) {
+                        EXPECT_EQ(w.clbRecord->Count(), (1 << c.Value) - 1);
+                    } else {
+                        EXPECT_EQ(w.edtStep->text(), QStringLiteral("0"));
+                        EXPECT_EQ(w.edtTimer->text(), QStringLiteral("0"));
+                        EXPECT_EQ(Lines(*w.clbRecord), before.Record);
+                    }
+                    continue;
+                }
+                ExpectOneMessage(messages, c.CountMessage);
+                EXPECT_TRUE(pauses.Pauses.empty());
+                EXPECT_EQ(w.edtCount->text(), c.CountMessage == OutOfRange ? QStringLiteral("5") : c.Text);
+                before.ExpectSame(TSnapshot(w));
             }
-            ExpectOneMessage(messages, c.CountMessage);
-            EXPECT_EQ(w.edtCount->text(), c.CountMessage == OutOfRange ? QStringLiteral("5") : c.Text);
-            before.ExpectSame(TSnapshot(w));
         }
     }
 }

@@ -72,8 +72,18 @@ void TCanvas::SetSize(int width, int height)
     FImage = QImage(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
     FImage.fill(Qt::white);
     FChanged = FImage.rect();
+    ++FVersion;
+    FDrawing.clear();
+    FDrawingValid = false;
     FMode = TPenMode::pmCopy;
     FPainterFont = nullptr;
+}
+
+void TCanvas::Log(std::initializer_list<quint32> operation)
+{
+    ++FVersion;
+    if (FDrawingValid)
+        FDrawing.insert(FDrawing.end(), operation);
 }
 
 QColor TCanvas::Resolve(TColor c) const
@@ -203,6 +213,13 @@ void TCanvas::Shape(int x1, int y1, int x2, int y2, int ew, int eh)
     if (bounds.isEmpty())
         return;
     FChanged |= bounds;
+    // A plain copy that covers every pixel makes the picture depend on what is drawn from here on only.
+    if (Pen.Mode == TPenMode::pmCopy && ew == 0 && eh == 0 && bounds == FImage.rect()) {
+        FDrawing.clear();
+        FDrawingValid = true;
+    }
+    Log({1, quint32(x1), quint32(y1), quint32(x2), quint32(y2), quint32(ew), quint32(eh), pen.rgb(), brush.rgb(),
+         quint32(Pen.Width), quint32(Pen.Style), quint32(Pen.Mode)});
     if (Pen.Mode != TPenMode::pmCopy) {
         for (int i = 0; i < rows; ++i) {
             const TSpan s = spans[i];
@@ -271,6 +288,7 @@ void TCanvas::LineTo(int x, int y)
         return;
     const int w = std::max(Pen.Width, 1);
     const QColor c = Resolve(Pen.Color);
+    Log({2, quint32(from.x()), quint32(from.y()), quint32(x), quint32(y), c.rgb(), quint32(w), quint32(Pen.Mode)});
     SetMode(Pen.Mode);
     if (from.y() == y) {
         // The end point is left out: the next line drawn from it starts there.
@@ -336,6 +354,11 @@ void TCanvas::TextOut(int x, int y, const QString& text)
     const QRect cell(x, y, laid.Width, FFont->Metrics.height());
     const QColor back = Resolve(Brush.Color);
     const QColor fore = Resolve(Font.Color);
+    const auto font = reinterpret_cast<quintptr>(FFont);
+    Log({3, quint32(x), quint32(y), quint32(font), quint32(quint64(font) >> 32), fore.rgb(), back.rgb(),
+         quint32(text.size())});
+    for (const QChar ch : text)
+        FDrawing.push_back(ch.unicode());
     if (!QRect(0, 0, cell.width(), cell.height()).contains(laid.Bounds)) {
         SetMode(TPenMode::pmCopy);
         Fill(cell, back);

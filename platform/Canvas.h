@@ -10,6 +10,7 @@
 #include <QStaticText>
 #include <QString>
 #include <array>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -44,6 +45,11 @@ public:
 
     // The picture as drawn so far, for showing it.
     const QImage& Image();
+    // Counts the drawing operations; the picture can only have changed when this did.
+    quint64 Version() const { return FVersion; }
+    // The operations drawn since the last one that covered every pixel with a plain copy, or nullptr
+    // when there was none since the canvas was sized. Two pictures with equal lists are equal.
+    const std::vector<quint32>* Drawing() const { return FDrawingValid ? &FDrawing : nullptr; }
     // The bounding rectangle of everything drawn since the last call, clipped to the image.
     QRect TakeChanged();
 
@@ -76,6 +82,7 @@ private:
         std::vector<TSpan> Inner;
     };
 
+    void Log(std::initializer_list<quint32> operation);
     QPainter& Painter();
     const TProfile& Profile(int width, int height, int ew, int eh);
     TFontEntry& CurrentFont();
@@ -97,4 +104,7 @@ private:
     TFont FFontFor;
     const QFont* FPainterFont = nullptr;
     std::map<std::array<int, 5>, TProfile> FProfiles;
+    quint64 FVersion = 0;
+    std::vector<quint32> FDrawing;
+    bool FDrawingValid = false;
 };

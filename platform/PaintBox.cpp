@@ -91,6 +91,24 @@ QRect TPaintBox::DifferenceFromScreen(const QRect& changed)
     const QImage& now = Canvas.Image();
     if (changed.isEmpty() || FShown.size() != now.size())
         return changed;
+    const std::vector<quint32>* drawing = Canvas.Drawing();
+    if (drawing && FShownDrawing.Valid && FShownDrawing.Operations == *drawing) {
+        FShownDrawing.Version = Canvas.Version();
+        return QRect();
+    }
+    const QRect differs = ComparePixels(changed);
+    // Only a comparison of the whole picture tells that the screen will equal it.
+    if (drawing && changed == now.rect()) {
+        TShownDrawing& target = differs.isEmpty() ? FShownDrawing : FPending;
+        target = TShownDrawing{true, Canvas.Version(), *drawing};
+        FPendingRect = differs;
+    }
+    return differs;
+}
+
+QRect TPaintBox::ComparePixels(const QRect& changed)
+{
+    const QImage& now = Canvas.Image();
     int top = -1, bottom = -1, left = changed.right() + 1, right = changed.left() - 1;
     const int bytes = changed.width() * 4;
     for (int y = changed.top(); y <= changed.bottom(); ++y) {
@@ -133,6 +151,17 @@ void TPaintBox::paintEvent(QPaintEvent* event)
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         std::memcpy(FShown.scanLine(y) + inside.left() * 4, picture.constScanLine(y) + inside.left() * 4,
                     static_cast<std::size_t>(inside.width()) * 4);
+
+    const quint64 version = Canvas.Version();
+    if (FPending.Valid && FPending.Version == version && inside.contains(FPendingRect)) {
+        FShownDrawing = std::move(FPending);
+        FPending.Valid = false;
+    } else if (inside == picture.rect() && Canvas.Drawing()) {
+        FShownDrawing = TShownDrawing{true, version, *Canvas.Drawing()};
+    } else if (FShownDrawing.Version != version) {
+        // Part of the screen now shows a newer picture than the rest.
+        FShownDrawing.Valid = false;
+    }
 }
 
 void TPaintBox::resizeEvent(QResizeEvent* event)

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <map>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -186,8 +187,8 @@ protected:
                 << "," << d.Bottom << ")";
     }
 
-    // Clicks the menu bar's second item, found as the second run of text columns in the bar.
-    void ExitThroughMenu()
+    // Clicks an item of the menu bar (0: About, 1: Exit); the items are found as runs of text columns in the bar.
+    void ClickMenu(std::size_t index)
     {
         const QImage shot = Shot();
         std::vector<std::pair<int, int>> items;
@@ -203,10 +204,15 @@ protected:
                 items.push_back({x, x});
         }
         ASSERT_EQ(items.size(), 2u) << "the menu bar should show two items";
-        const int x = (items[1].first + items[1].second) / 2;
+        const int x = (items[index].first + items[index].second) / 2;
         const int y = (FWinY + FSurfaceTop) / 2;
         Xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
         Xdo({"click", "1"});
+    }
+
+    void ExitThroughMenu()
+    {
+        ClickMenu(1);
         int status = 0;
         ASSERT_TRUE(FProgram.WaitExit(5s, status)) << "the program still runs 5 s after Exit in the menu";
         ASSERT_TRUE(WIFEXITED(status)) << "the program ended by signal " << WTERMSIG(status);
@@ -322,3 +328,43 @@ TEST_F(EndToEnd, OneDiskGameTypedInTheCountFieldEndsInVictory)
 }
 
 }  // namespace
+
+TEST_F(EndToEnd, AboutOpensCentredFromTheMenuAndClosesWithItsButton)
+{
+    ClickMenu(0);
+    std::string dialog;
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            dialog = RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^关于$"}).Output;
+            return !dialog.empty();
+        },
+        10s))
+        << "no About dialog appeared";
+    dialog = dialog.substr(0, dialog.find('\n'));
+    std::map<std::string, int> g;
+    std::istringstream geometry(RunCommand({"xdotool", "getwindowgeometry", "--shell", dialog}).Output);
+    for (std::string line; std::getline(geometry, line);)
+        if (const auto eq = line.find('='); eq != std::string::npos)
+            g[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+    EXPECT_EQ(g["WIDTH"], 351);
+    EXPECT_EQ(g["HEIGHT"], 308);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_NEAR(g["X"] + 351 / 2, screen.center().x(), 1);
+    EXPECT_NEAR(g["Y"] + 308 / 2, screen.center().y(), 1);
+
+    // The main window takes no input meanwhile: a press on peg X lifts nothing.
+    const QImage before = Shot();
+    Press(89, 280);
+    Release();
+    EXPECT_EQ(Describe(At(Shot(), 80, 250)), Describe(At(before, 80, 250)));
+
+    // The close button, 关闭, at (248, 272) and 75 x 25 inside the dialog.
+    Xdo({"mousemove", "--sync", std::to_string(g["X"] + 248 + 37), std::to_string(g["Y"] + 272 + 12)});
+    Xdo({"click", "1"});
+    EXPECT_TRUE(PollUntil(
+        [&] { return RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^关于$"}).Output.empty(); }, 5s))
+        << "the dialog is still open after a click on its button";
+    ASSERT_TRUE(FProgram.Running());
+    ExpectDisk(Shot(), FiveDisksOnX[4]);
+    ExitThroughMenu();
+}

@@ -12,13 +12,13 @@
 #include "Icon.h"
 
 TFormAbout* FormAbout = nullptr;
+const QString HomePage = QStringLiteral("https://roveroriru.example.org/");
 
 namespace {
 
 constexpr int ClientWidth = 351;
 constexpr int ClientHeight = 308;
 
-const QString HomePage = QStringLiteral("https://roveroriru.example.org/");
 const QString MailAddress = QStringLiteral("roveroriru@example.org");
 
 QFont ArialFont(int pixelSize, bool bold)

@@ -50,3 +50,5 @@ protected:
 
 // The dialog while it is shown; null otherwise.
 extern TFormAbout* FormAbout;
+// The maker's home page: the link's design text and the address put in at every showing.
+extern const QString HomePage;

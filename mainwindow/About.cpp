@@ -5,10 +5,6 @@
 #include "Main.h"
 #include "UnitFormAbout.h"
 
-namespace {
-const QString HomePage = QStringLiteral("https://roveroriru.example.org/");
-}
-
 void TMainfrm::NAboutClick(TObject*)
 {
     FormAbout = new TFormAbout(this);

@@ -29,6 +29,7 @@ int main(int argc, char** argv)
                      "desktop session, or start a virtual one with: Xvfb :99 & DISPLAY=:99 RoverOriru\n");
         return 1;
     }
+    PrepareDisplayConnection();
     QApplication qt(argc, argv);
     Application->Initialize();
     Application->HelpFile = QStringLiteral("RoverOriru");

@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <thread>
 
+#include "Application.h"
 #include "Main.h"
 #include "Pause.h"
 
@@ -88,8 +89,7 @@ int StartSpeed(TMainfrm& form)
     SetSleepHandler([&](unsigned ms) {
         asked += ms / 1000.0;
         const auto s0 = std::chrono::steady_clock::now();
-        if (ms > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        HoldThread(ms);
         slept += Seconds(std::chrono::steady_clock::now() - s0);
     });
     form.edtCount->setText(QStringLiteral("10"));
@@ -122,6 +122,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: DemoBench full|start   (on an X server: DISPLAY must be set)\n");
         return 2;
     }
+    PrepareDisplayConnection();  // as the program does
     QApplication app(argc, argv);
     TMainfrm form;
     if (!ShowAndWait(form)) {

@@ -10,6 +10,14 @@ TApplication TheApplication;
 
 TApplication* const Application = &TheApplication;
 
+void PrepareDisplayConnection()
+{
+    // Our updates to the screen are small and frequent (a disk moving); on X11, shared-memory images would
+    // cost a round trip to the server before each one, so they go over the connection itself.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 void TApplication::Initialize()
 {
     QApplication::setApplicationName(QStringLiteral("RoverOriru"));

@@ -11,6 +11,9 @@ constexpr int IDOK = 1;
 
 using TMessageBoxHandler = std::function<int(const QString& text, const QString& caption, int flags)>;
 
+// Settings of the connection to the display; call before the toolkit's application is created.
+void PrepareDisplayConnection();
+
 class TApplication {
 public:
     // Needs the toolkit's application to exist already.

@@ -14,12 +14,23 @@ TSleepHandler& Handler()
 
 void Sleep(unsigned ms)
 {
-    if (Handler()) {
+    if (Handler())
         Handler()(ms);
+    else
+        HoldThread(ms);
+}
+
+void HoldThread(unsigned ms)
+{
+    if (ms == 0)
         return;
+    // The system's sleep wakes a good tenth of a millisecond late, and an animation of thousands of short
+    // pauses adds that up: sleep to just before the end, then wait out the rest awake.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+    std::this_thread::sleep_until(end - std::chrono::microseconds(300));
+    while (Clock::now() < end) {
     }
-    if (ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 TSleepHandler SetSleepHandler(TSleepHandler handler)

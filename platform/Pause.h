@@ -5,6 +5,8 @@
 
 // Holds the calling thread for ms milliseconds; no event is handled meanwhile. 0 returns at once.
 void Sleep(unsigned ms);
+// The real pause that Sleep makes unless it has been replaced.
+void HoldThread(unsigned ms);
 
 using TSleepHandler = std::function<void(unsigned)>;
 // Replaces the pause; an empty handler restores the real one. Returns the previous handler.

@@ -18,14 +18,7 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-// The address sanitizer holds released memory back in quarantine, so the resident size grows by design.
-constexpr bool ResidentSizeIsMeaningful = false;
-#else
-constexpr bool ResidentSizeIsMeaningful = true;
-#endif
-
-long ResidentBytes()
+[[maybe_unused]] long ResidentBytes()
 {
     std::ifstream statm("/proc/self/statm");
     long size = 0, resident = 0;
@@ -65,9 +58,12 @@ TEST(LifetimeTest, AHundredAboutDialogsLeaveNoneBehind)
     EXPECT_EQ(QApplication::allWidgets().size(), widgetsBefore) << "widgets of a dialog outlived it";
 }
 
+// The address sanitizer holds released memory back in quarantine, so there the resident size grows by design;
+// that build's leak check stands in for this test.
+#if !defined(__SANITIZE_ADDRESS__)
 TEST(LifetimeTest, ResidentMemoryStaysFlatOverRoundsOfDemonstrations)
 {
-    constexpr int Rounds = ResidentSizeIsMeaningful ? 4 : 1;
+    constexpr int Rounds = 4;
     constexpr long Allowance = 2 * 1024 * 1024;
     TPauseRecorder pauses;
     TMainfrmProbe w;
@@ -96,11 +92,10 @@ TEST(LifetimeTest, ResidentMemoryStaysFlatOverRoundsOfDemonstrations)
     RecordProperty("resident_kib_start", static_cast<int>(start / 1024));
     RecordProperty("resident_kib_after_first_round", static_cast<int>(afterFirst / 1024));
     RecordProperty("resident_kib_highest_later", static_cast<int>(highest / 1024));
-    if (!ResidentSizeIsMeaningful)
-        GTEST_SKIP() << "resident size not compared under the address sanitizer; its leak check covers this build";
     EXPECT_LE(highest - afterFirst, Allowance) << "grew from " << afterFirst / 1024 << " KiB to " << highest / 1024
                                                << " KiB";
 }
+#endif
 
 // The moments at which the window may be closed, each reached on a fresh window.
 struct TMoment {

@@ -1,4 +1,5 @@
-// One DrawBoard of a fifteen-disk board with a carried disk, beside one bare fill of the same canvas.
+// One DrawBoard of a fifteen-disk board with a carried disk, beside one bare fill of the same canvas; and the
+// redraws the game makes most, of a picture that changed a little or not at all.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -22,53 +23,75 @@ public:
         FPegs[1]->LiftDisk(FLiftedDisk);
         FTargetPeg = 2;
     }
-    void Draw() { DrawBoard(); }
-    void Pegs() { DrawPegs(); }
-    void Disks() { DrawDisks(); }
+    TCanvas& Canvas() { return PaintBoxRoverOriru->Canvas; }
+    // A canvas that knows nothing of what it shows, so the next picture is drawn whole.
+    void ForgetPicture() { Canvas().SetSize(PaintBoxRoverOriru->width(), PaintBoxRoverOriru->height()); }
+    // Reading the image puts every recorded call on it.
+    void Draw()
+    {
+        DrawBoard();
+        benchmark::DoNotOptimize(Canvas().Image().constBits());
+    }
     // The first step of every DrawBoard on its own: the fill of the whole canvas.
     void BareFill()
     {
-        TCanvas& canvas = PaintBoxRoverOriru->Canvas;
-        canvas.Pen.Color = clBlack;
-        canvas.Brush.Color = Color;
-        canvas.Rectangle(0, 0, PaintBoxRoverOriru->width(), PaintBoxRoverOriru->height());
+        Canvas().Pen.Color = clBlack;
+        Canvas().Brush.Color = Color;
+        Canvas().Rectangle(0, 0, PaintBoxRoverOriru->width(), PaintBoxRoverOriru->height());
+        benchmark::DoNotOptimize(Canvas().Image().constBits());
     }
+    // The carried disk goes from one peg to the next, as during a carry or a demonstration.
+    void Retarget() { FTargetPeg = FTargetPeg % 3 + 1; }
 };
 
 TBenchMainfrm* Form = nullptr;
 
+// Both drawn whole, on a canvas that has forgotten its picture (the forgetting is not timed).
 void BM_BareFill(benchmark::State& state)
 {
     Form->SetUpCarriedBoard();
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        Form->ForgetPicture();
+        state.ResumeTiming();
         Form->BareFill();
+    }
 }
 BENCHMARK(BM_BareFill)->MinTime(1.0);
 
 void BM_DrawBoard(benchmark::State& state)
 {
     Form->SetUpCarriedBoard();
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        Form->ForgetPicture();
+        state.ResumeTiming();
         Form->Draw();
+    }
 }
 BENCHMARK(BM_DrawBoard)->MinTime(1.0);
 
-// The steps after the fill, on their own, to show where a DrawBoard's time goes.
-void BM_DrawPegsAndLabels(benchmark::State& state)
+// The usual redraw: the picture on the canvas differs from the new one by the carried disk's place.
+void BM_RedrawAfterRetarget(benchmark::State& state)
 {
     Form->SetUpCarriedBoard();
-    for (auto _ : state)
-        Form->Pegs();
+    Form->Draw();
+    for (auto _ : state) {
+        Form->Retarget();
+        Form->Draw();
+    }
 }
-BENCHMARK(BM_DrawPegsAndLabels)->MinTime(0.5);
+BENCHMARK(BM_RedrawAfterRetarget)->MinTime(0.5);
 
-void BM_DrawDisks(benchmark::State& state)
+// A redraw of the picture already on the canvas, as the paint handler makes after each demonstration step.
+void BM_RedrawUnchanged(benchmark::State& state)
 {
     Form->SetUpCarriedBoard();
+    Form->Draw();
     for (auto _ : state)
-        Form->Disks();
+        Form->Draw();
 }
-BENCHMARK(BM_DrawDisks)->MinTime(0.5);
+BENCHMARK(BM_RedrawUnchanged)->MinTime(0.5);
 
 // Keeps each benchmark's time per iteration so the ratio can be printed after the table.
 class TRatioReporter : public benchmark::ConsoleReporter {
@@ -101,7 +124,7 @@ int main(int argc, char** argv)
     const double draw = reporter.Nanoseconds["BM_DrawBoard/min_time:1.000"];
     if (fill > 0 && draw > 0)
         std::printf("\nDrawing (window hidden, %dx%d canvas, 15 disks, one carried): DrawBoard %.1f us, bare fill %.1f us, "
-                    "ratio %.2f (target at most 1.5)\n",
+                    "ratio %.2f (target at most 1.5), both drawn whole\n",
                     form.PaintBoxRoverOriru->width(), form.PaintBoxRoverOriru->height(), draw / 1000, fill / 1000,
                     draw / fill);
     benchmark::Shutdown();

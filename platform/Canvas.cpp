@@ -72,18 +72,12 @@ void TCanvas::SetSize(int width, int height)
     FImage = QImage(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
     FImage.fill(Qt::white);
     FChanged = FImage.rect();
-    ++FVersion;
-    FDrawing.clear();
-    FDrawingValid = false;
+    FQueue.clear();
+    FQueueCoversAll = false;
+    FInImage.clear();
+    FInImageKnown = false;
     FMode = TPenMode::pmCopy;
     FPainterFont = nullptr;
-}
-
-void TCanvas::Log(std::initializer_list<quint32> operation)
-{
-    ++FVersion;
-    if (FDrawingValid)
-        FDrawing.insert(FDrawing.end(), operation);
 }
 
 QColor TCanvas::Resolve(TColor c) const
@@ -91,54 +85,128 @@ QColor TCanvas::Resolve(TColor c) const
     return ColorToQColor(c, FPalette);
 }
 
+bool TCanvas::TOperation::operator==(const TOperation& o) const
+{
+    return Kind == o.Kind && X1 == o.X1 && Y1 == o.Y1 && X2 == o.X2 && Y2 == o.Y2 && EW == o.EW && EH == o.EH &&
+           Pen == o.Pen && Brush == o.Brush && PenWidth == o.PenWidth && Outlined == o.Outlined && Mode == o.Mode &&
+           Font == o.Font && Text == o.Text;
+}
+
+void TCanvas::Record(TOperation operation, bool coversAll)
+{
+    operation.Bounds &= FImage.rect();
+    if (coversAll) {
+        // Whatever was recorded before is hidden under this call.
+        FQueue.clear();
+        FQueueCoversAll = true;
+    }
+    FQueue.push_back(std::move(operation));
+}
+
+// The pixels two lists of calls, each starting with one that covers everything, can differ in: those of the
+// calls between their common beginning and their common end. Outside them both lists make the same calls
+// in the same order.
+QRect TCanvas::Difference(const std::vector<TOperation>& before, const std::vector<TOperation>& after) const
+{
+    const std::size_t shorter = std::min(before.size(), after.size());
+    std::size_t head = 0;
+    while (head < shorter && before[head] == after[head])
+        ++head;
+    std::size_t tail = 0;
+    while (tail < shorter - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    QRect differ;
+    for (std::size_t i = head; i < before.size() - tail; ++i)
+        differ |= before[i].Bounds;
+    for (std::size_t i = head; i < after.size() - tail; ++i)
+        differ |= after[i].Bounds;
+    return differ;
+}
+
+void TCanvas::Rasterize()
+{
+    if (FQueue.empty())
+        return;
+    QRect region;
+    if (FQueueCoversAll)
+        region = FInImageKnown ? Difference(FInImage, FQueue) : FImage.rect();
+    else
+        for (const TOperation& op : FQueue)
+            region |= op.Bounds;
+    if (!region.isEmpty()) {
+        FClip = region;
+        for (const TOperation& op : FQueue)
+            if (op.Bounds.intersects(FClip))
+                Execute(op);
+        FChanged |= region;
+    }
+    if (FQueueCoversAll) {
+        FInImage.swap(FQueue);
+        FInImageKnown = true;
+    } else if (FInImageKnown) {
+        FInImage.insert(FInImage.end(), FQueue.begin(), FQueue.end());
+    }
+    FQueue.clear();
+    FQueueCoversAll = false;
+}
+
+void TCanvas::Execute(const TOperation& op)
+{
+    switch (op.Kind) {
+    case TOperation::okShape: DrawShape(op); break;
+    case TOperation::okLine: DrawLine(op); break;
+    case TOperation::okText: DrawText(op); break;
+    }
+}
+
 QPainter& TCanvas::Painter()
 {
     if (!FPainter.isActive()) {
         FPainter.begin(&FImage);
         FPainter.setRenderHint(QPainter::Antialiasing, false);
+        FMode = TPenMode::pmCopy;
+        FPainterFont = nullptr;
     }
     return FPainter;
 }
 
 const QImage& TCanvas::Image()
 {
-    if (FPainter.isActive()) {
+    Rasterize();
+    if (FPainter.isActive())
         FPainter.end();
-        FMode = TPenMode::pmCopy;
-        FPainterFont = nullptr;
-    }
     return FImage;
 }
 
 QRect TCanvas::TakeChanged()
 {
+    Rasterize();
     const QRect r = FChanged & FImage.rect();
     FChanged = QRect();
     return r;
 }
 
-void TCanvas::Fill(const QRect& r, const QColor& c)
+void TCanvas::Fill(const QRect& r, QRgb pixel)
 {
-    const QRect clipped = r & FImage.rect();
+    const QRect clipped = r & FClip;
     if (clipped.isEmpty())
         return;
     if (FMode == TPenMode::pmCopy) {
         const int stride = static_cast<int>(FImage.bytesPerLine() / 4);
         quint32* row = reinterpret_cast<quint32*>(FImage.bits()) + clipped.top() * stride + clipped.left();
         for (int y = 0; y < clipped.height(); ++y, row += stride)
-            FillPixels(row, clipped.width(), c.rgb());
+            FillPixels(row, clipped.width(), pixel);
     } else {
-        Painter().fillRect(clipped, c);
+        Painter().fillRect(clipped, QColor(pixel));
     }
-    FChanged |= clipped;
 }
 
 void TCanvas::SetMode(TPenMode mode)
 {
     if (mode == FMode)
         return;
-    FMode = mode;
     QPainter& p = Painter();
+    FMode = mode;
     switch (mode) {
     case TPenMode::pmCopy: p.setCompositionMode(QPainter::CompositionMode_SourceOver); break;
     case TPenMode::pmXor: p.setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
@@ -146,11 +214,10 @@ void TCanvas::SetMode(TPenMode mode)
     }
 }
 
-const TCanvas::TProfile& TCanvas::Profile(int width, int height, int ew, int eh)
+const TCanvas::TProfile& TCanvas::Profile(int width, int height, int ew, int eh, int penWidth, bool outlined)
 {
-    const bool outlined = Pen.Style != TPenStyle::psClear;
-    const int w = std::max(Pen.Width, 1);
-    const std::array<int, 5> key{width, height, ew, eh, outlined ? w : 0};
+    const int w = std::max(penWidth, 1);
+    const std::array<int, 6> key{width, height, ew, eh, w, outlined};
     const auto found = FProfiles.find(key);
     if (found != FProfiles.end())
         return found->second;
@@ -191,7 +258,12 @@ const TCanvas::TProfile& TCanvas::Profile(int width, int height, int ew, int eh)
     return profile;
 }
 
-void TCanvas::Shape(int x1, int y1, int x2, int y2, int ew, int eh)
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
+{
+    RoundRect(x1, y1, x2, y2, 0, 0);
+}
+
+void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int x3, int y3)
 {
     if (x2 < x1)
         std::swap(x1, x2);
@@ -199,80 +271,44 @@ void TCanvas::Shape(int x1, int y1, int x2, int y2, int ew, int eh)
         std::swap(y1, y2);
     if (x2 == x1 || y2 == y1)
         return;
-    ew = std::min(std::abs(ew), x2 - x1);
-    eh = std::min(std::abs(eh), y2 - y1);
+    const int ew = std::min(std::abs(x3), x2 - x1);
+    const int eh = std::min(std::abs(y3), y2 - y1);
+    TOperation op{TOperation::okShape, x1, y1, x2, y2, ew, eh, Resolve(Pen.Color).rgb(), Resolve(Brush.Color).rgb(),
+                  std::max(Pen.Width, 1), Pen.Style != TPenStyle::psClear, Pen.Mode, nullptr, QString(),
+                  QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1))};
+    const bool coversAll = Pen.Mode == TPenMode::pmCopy && ew == 0 && eh == 0 && x1 <= 0 && y1 <= 0 &&
+                           x2 >= FImage.width() && y2 >= FImage.height();
+    Record(std::move(op), coversAll);
+}
 
-    const int rows = y2 - y1;
-    const TProfile& profile = Profile(x2 - x1, rows, ew, eh);
-    const std::vector<TSpan>& spans = profile.Spans;
-    const std::vector<TSpan>& inner = profile.Inner;
-
-    const QColor brush = Resolve(Brush.Color);
-    const QColor pen = Resolve(Pen.Color);
-    const QRect bounds = QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)) & FImage.rect();
-    if (bounds.isEmpty())
-        return;
-    FChanged |= bounds;
-    // A plain copy that covers every pixel makes the picture depend on what is drawn from here on only.
-    if (Pen.Mode == TPenMode::pmCopy && ew == 0 && eh == 0 && bounds == FImage.rect()) {
-        FDrawing.clear();
-        FDrawingValid = true;
-    }
-    Log({1, quint32(x1), quint32(y1), quint32(x2), quint32(y2), quint32(ew), quint32(eh), pen.rgb(), brush.rgb(),
-         quint32(Pen.Width), quint32(Pen.Style), quint32(Pen.Mode)});
-    if (Pen.Mode != TPenMode::pmCopy) {
-        for (int i = 0; i < rows; ++i) {
-            const TSpan s = spans[i];
-            const TSpan in = inner[i];
-            if (s.Empty())
-                continue;
-            SetMode(Pen.Mode);
-            Fill(QRect(x1 + s.L, y1 + i, (in.Empty() ? s.R + 1 : in.L) - s.L, 1), pen);
-            if (!in.Empty()) {
-                Fill(QRect(x1 + in.R + 1, y1 + i, s.R - in.R, 1), pen);
-                SetMode(TPenMode::pmCopy);
-                Fill(QRect(x1 + in.L, y1 + i, in.R - in.L + 1, 1), brush);
-            }
-        }
-        return;
-    }
-    // Plain copies go straight into the image row by row: the painter's cost per call would outweigh
-    // the few pixels of most figures.
-    const quint32 penPixel = pen.rgb();
-    const quint32 brushPixel = brush.rgb();
-    const int stride = static_cast<int>(FImage.bytesPerLine() / 4);
-    quint32* const bits = reinterpret_cast<quint32*>(FImage.bits());
-    const int width = FImage.width();
-    auto run = [&](quint32* row, int l, int r, quint32 pixel) {
-        l = std::max(x1 + l, 0);
-        r = std::min(x1 + r, width - 1);
+void TCanvas::DrawShape(const TOperation& op)
+{
+    const TProfile& profile = Profile(op.X2 - op.X1, op.Y2 - op.Y1, op.EW, op.EH, op.PenWidth, op.Outlined);
+    const QRect rows = op.Bounds & FClip;
+    const int left = FClip.left();
+    const int right = FClip.right();
+    auto run = [&](int y, int l, int r, QRgb pixel) {
+        l = std::max(op.X1 + l, left);
+        r = std::min(op.X1 + r, right);
         if (l <= r)
-            FillPixels(row + l, r - l + 1, pixel);
+            Fill(QRect(l, y, r - l + 1, 1), pixel);
     };
-    for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
-        const TSpan s = spans[y - y1];
-        const TSpan in = inner[y - y1];
+    for (int y = rows.top(); y <= rows.bottom(); ++y) {
+        const TSpan s = profile.Spans[y - op.Y1];
+        const TSpan in = profile.Inner[y - op.Y1];
         if (s.Empty())
             continue;
-        quint32* row = bits + y * stride;
+        SetMode(op.Mode);
         if (in.Empty()) {
-            run(row, s.L, s.R, penPixel);
+            run(y, s.L, s.R, op.Pen);
         } else {
-            run(row, s.L, in.L - 1, penPixel);
-            run(row, in.L, in.R, brushPixel);
-            run(row, in.R + 1, s.R, penPixel);
+            run(y, s.L, in.L - 1, op.Pen);
+            run(y, in.R + 1, s.R, op.Pen);
+            SetMode(TPenMode::pmCopy);
+            run(y, in.L, in.R, op.Brush);
         }
     }
-}
-
-void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
-{
-    Shape(x1, y1, x2, y2, 0, 0);
-}
-
-void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int x3, int y3)
-{
-    Shape(x1, y1, x2, y2, x3, y3);
+    SetMode(TPenMode::pmCopy);
 }
 
 void TCanvas::MoveTo(int x, int y)
@@ -287,24 +323,37 @@ void TCanvas::LineTo(int x, int y)
     if (Pen.Style == TPenStyle::psClear || from == FPenPos)
         return;
     const int w = std::max(Pen.Width, 1);
-    const QColor c = Resolve(Pen.Color);
-    Log({2, quint32(from.x()), quint32(from.y()), quint32(x), quint32(y), c.rgb(), quint32(w), quint32(Pen.Mode)});
-    SetMode(Pen.Mode);
+    QRect bounds;
     if (from.y() == y) {
         // The end point is left out: the next line drawn from it starts there.
         const int l = from.x() < x ? from.x() : x + 1;
         const int r = from.x() < x ? x - 1 : from.x();
-        Fill(QRect(l, y - w / 2, r - l + 1, w), c);
+        bounds = QRect(l, y - w / 2, r - l + 1, w);
     } else if (from.x() == x) {
         const int t = from.y() < y ? from.y() : y + 1;
         const int b = from.y() < y ? y - 1 : from.y();
-        Fill(QRect(x - w / 2, t, w, b - t + 1), c);
+        bounds = QRect(x - w / 2, t, w, b - t + 1);
+    } else {
+        bounds = QRect(from, FPenPos).normalized().adjusted(-w, -w, w, w);
+    }
+    Record(TOperation{TOperation::okLine, from.x(), from.y(), x, y, 0, 0, Resolve(Pen.Color).rgb(), 0, w, true,
+                      Pen.Mode, nullptr, QString(), bounds},
+           false);
+}
+
+void TCanvas::DrawLine(const TOperation& op)
+{
+    SetMode(op.Mode);
+    if (op.X1 == op.X2 || op.Y1 == op.Y2) {
+        Fill(op.Bounds, op.Pen);
     } else {
         QPainter& p = Painter();
-        p.setPen(QPen(c, w, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        p.drawLine(from, FPenPos);
-        FChanged |= QRect(from, FPenPos).normalized().adjusted(-w, -w, w, w);
+        p.setClipRect(FClip);
+        p.setPen(QPen(QColor(op.Pen), op.PenWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        p.drawLine(op.X1, op.Y1, op.X2, op.Y2);
+        p.setClipping(false);
     }
+    SetMode(TPenMode::pmCopy);
 }
 
 TCanvas::TFontEntry& TCanvas::CurrentFont()
@@ -328,9 +377,8 @@ TCanvas::TFontEntry& TCanvas::CurrentFont()
     return *FFont;
 }
 
-TCanvas::TFontEntry::TText& TCanvas::Laid(const QString& text)
+TCanvas::TFontEntry::TText& TCanvas::Laid(TFontEntry& font, const QString& text)
 {
-    TFontEntry& font = CurrentFont();
     auto it = font.Texts.find(text);
     if (it == font.Texts.end()) {
         TFontEntry::TText laid{QStaticText(text), font.Metrics.horizontalAdvance(text),
@@ -345,56 +393,55 @@ TCanvas::TFontEntry::TText& TCanvas::Laid(const QString& text)
 
 int TCanvas::TextWidth(const QString& text)
 {
-    return Laid(text).Width;
+    return Laid(CurrentFont(), text).Width;
 }
 
 void TCanvas::TextOut(int x, int y, const QString& text)
 {
-    TFontEntry::TText& laid = Laid(text);
-    const QRect cell(x, y, laid.Width, FFont->Metrics.height());
-    const QColor back = Resolve(Brush.Color);
-    const QColor fore = Resolve(Font.Color);
-    const auto font = reinterpret_cast<quintptr>(FFont);
-    Log({3, quint32(x), quint32(y), quint32(font), quint32(quint64(font) >> 32), fore.rgb(), back.rgb(),
-         quint32(text.size())});
-    for (const QChar ch : text)
-        FDrawing.push_back(ch.unicode());
+    TFontEntry& font = CurrentFont();
+    const TFontEntry::TText& laid = Laid(font, text);
+    const QRect cell(x, y, laid.Width, font.Metrics.height());
+    Record(TOperation{TOperation::okText, x, y, x + cell.width(), y + cell.height(), 0, 0, Resolve(Font.Color).rgb(),
+                      Resolve(Brush.Color).rgb(), 0, false, TPenMode::pmCopy, &font, text,
+                      laid.Bounds.translated(x, y) | cell},
+           false);
+}
+
+void TCanvas::DrawText(const TOperation& op)
+{
+    TFontEntry& font = *op.Font;
+    TFontEntry::TText& laid = Laid(font, op.Text);
+    const QRect cell(op.X1, op.Y1, op.X2 - op.X1, op.Y2 - op.Y1);
     if (!QRect(0, 0, cell.width(), cell.height()).contains(laid.Bounds)) {
-        SetMode(TPenMode::pmCopy);
-        Fill(cell, back);
-        DrawText(x, y, laid, fore);
-        FChanged |= laid.Bounds.translated(x, y) | cell;
+        Fill(cell, op.Brush);
+        QPainter& p = Painter();
+        p.setClipRect(FClip);
+        if (FPainterFont != &font.Font) {
+            p.setFont(font.Font);
+            FPainterFont = &font.Font;
+        }
+        p.setPen(QColor(op.Pen));
+        p.drawStaticText(op.X1, op.Y1, laid.Layout);
+        p.setClipping(false);
         return;
     }
     // The same labels are drawn at every redraw: their finished cells are copied, not drawn again.
-    if (laid.Cell.isNull() || laid.CellText != fore.rgb() || laid.CellBack != back.rgb()) {
+    if (laid.Cell.isNull() || laid.CellText != op.Pen || laid.CellBack != op.Brush) {
         laid.Cell = QImage(cell.size(), QImage::Format_RGB32);
-        laid.Cell.fill(back);
+        laid.Cell.fill(QColor(op.Brush));
         QPainter p(&laid.Cell);
-        p.setFont(FFont->Font);
-        p.setPen(fore);
+        p.setFont(font.Font);
+        p.setPen(QColor(op.Pen));
         p.drawStaticText(0, 0, laid.Layout);
         p.end();
-        laid.CellText = fore.rgb();
-        laid.CellBack = back.rgb();
+        laid.CellText = op.Pen;
+        laid.CellBack = op.Brush;
     }
-    const QRect target = cell & FImage.rect();
+    const QRect target = cell & FClip;
     if (target.isEmpty())
         return;
     const int bytes = target.width() * 4;
     for (int row = target.top(); row <= target.bottom(); ++row)
         std::memcpy(FImage.scanLine(row) + target.left() * 4,
-                    laid.Cell.constScanLine(row - y) + (target.left() - x) * 4, static_cast<std::size_t>(bytes));
-    FChanged |= target;
-}
-
-void TCanvas::DrawText(int x, int y, const TFontEntry::TText& laid, const QColor& color)
-{
-    QPainter& p = Painter();
-    if (FPainterFont != &FFont->Font) {
-        p.setFont(FFont->Font);
-        FPainterFont = &FFont->Font;
-    }
-    p.setPen(color);
-    p.drawStaticText(x, y, laid.Layout);
+                    laid.Cell.constScanLine(row - op.Y1) + (target.left() - op.X1) * 4, static_cast<std::size_t>(bytes));
 }

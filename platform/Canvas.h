@@ -10,7 +10,6 @@
 #include <QStaticText>
 #include <QString>
 #include <array>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -45,12 +44,7 @@ public:
 
     // The picture as drawn so far, for showing it.
     const QImage& Image();
-    // Counts the drawing operations; the picture can only have changed when this did.
-    quint64 Version() const { return FVersion; }
-    // The operations drawn since the last one that covered every pixel with a plain copy, or nullptr
-    // when there was none since the canvas was sized. Two pictures with equal lists are equal.
-    const std::vector<quint32>* Drawing() const { return FDrawingValid ? &FDrawing : nullptr; }
-    // The bounding rectangle of everything drawn since the last call, clipped to the image.
+    // A rectangle that holds every pixel changed since the last call, clipped to the image.
     QRect TakeChanged();
 
 private:
@@ -82,14 +76,34 @@ private:
         std::vector<TSpan> Inner;
     };
 
-    void Log(std::initializer_list<quint32> operation);
+    // One drawing call with everything it depends on, as recorded before it reaches the image.
+    struct TOperation {
+        enum TKind { okShape, okLine, okText } Kind;
+        int X1, Y1, X2, Y2;  // a shape's corners, a line's ends, a text's cell origin in X1, Y1
+        int EW, EH;          // a shape's corner ellipse
+        QRgb Pen, Brush;     // a text's colour and background
+        int PenWidth;
+        bool Outlined;
+        TPenMode Mode;
+        TFontEntry* Font;
+        QString Text;
+        QRect Bounds;  // every pixel it may change, within the image
+
+        bool operator==(const TOperation& o) const;
+    };
+
+    void Record(TOperation operation, bool coversAll);
+    void Rasterize();
+    QRect Difference(const std::vector<TOperation>& before, const std::vector<TOperation>& after) const;
+    void Execute(const TOperation& op);
     QPainter& Painter();
-    const TProfile& Profile(int width, int height, int ew, int eh);
+    const TProfile& Profile(int width, int height, int ew, int eh, int penWidth, bool outlined);
     TFontEntry& CurrentFont();
-    TFontEntry::TText& Laid(const QString& text);
-    void DrawText(int x, int y, const TFontEntry::TText& laid, const QColor& color);
-    void Shape(int x1, int y1, int x2, int y2, int ew, int eh);
-    void Fill(const QRect& r, const QColor& c);
+    TFontEntry::TText& Laid(TFontEntry& font, const QString& text);
+    void DrawShape(const TOperation& op);
+    void DrawLine(const TOperation& op);
+    void DrawText(const TOperation& op);
+    void Fill(const QRect& r, QRgb pixel);
     void SetMode(TPenMode mode);
 
     QImage FImage;
@@ -103,8 +117,13 @@ private:
     TFontEntry* FFont = nullptr;
     TFont FFontFor;
     const QFont* FPainterFont = nullptr;
-    std::map<std::array<int, 5>, TProfile> FProfiles;
-    quint64 FVersion = 0;
-    std::vector<quint32> FDrawing;
-    bool FDrawingValid = false;
+    std::map<std::array<int, 6>, TProfile> FProfiles;
+    // Calls are recorded and reach the image when it is read. Once a call has covered every pixel, what
+    // follows alone decides the picture: a picture drawn by the same calls as the one in the image is not
+    // drawn again, and of a different one only the part where the two lists differ is.
+    std::vector<TOperation> FQueue;
+    bool FQueueCoversAll = false;
+    std::vector<TOperation> FInImage;
+    bool FInImageKnown = false;
+    QRect FClip;
 };

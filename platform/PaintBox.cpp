@@ -4,7 +4,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QWindow>
-#include <cstring>
 
 namespace {
 
@@ -70,98 +69,31 @@ QRect TPaintBox::CallPaintHandler()
 
 void TPaintBox::RunPaintHandler()
 {
-    const QRect differs = DifferenceFromScreen(CallPaintHandler());
-    if (!differs.isEmpty())
-        update(differs);
+    const QRect changed = CallPaintHandler();
+    if (!changed.isEmpty())
+        update(changed);
 }
 
 void TPaintBox::Present()
 {
     if (FInPaint || !isVisible())
         return;
-    const QRect differs = DifferenceFromScreen(Canvas.TakeChanged());
-    if (!differs.isEmpty())
-        repaint(differs);
-}
-
-// A redraw repaints the whole canvas, yet between two pictures of the board little changes: only the
-// pixels that differ from what is on the screen are sent there.
-QRect TPaintBox::DifferenceFromScreen(const QRect& changed)
-{
-    const QImage& now = Canvas.Image();
-    if (changed.isEmpty() || FShown.size() != now.size())
-        return changed;
-    const std::vector<quint32>* drawing = Canvas.Drawing();
-    if (drawing && FShownDrawing.Valid && FShownDrawing.Operations == *drawing) {
-        FShownDrawing.Version = Canvas.Version();
-        return QRect();
-    }
-    const QRect differs = ComparePixels(changed);
-    // Only a comparison of the whole picture tells that the screen will equal it.
-    if (drawing && changed == now.rect()) {
-        TShownDrawing& target = differs.isEmpty() ? FShownDrawing : FPending;
-        target = TShownDrawing{true, Canvas.Version(), *drawing};
-        FPendingRect = differs;
-    }
-    return differs;
-}
-
-QRect TPaintBox::ComparePixels(const QRect& changed)
-{
-    const QImage& now = Canvas.Image();
-    int top = -1, bottom = -1, left = changed.right() + 1, right = changed.left() - 1;
-    const int bytes = changed.width() * 4;
-    for (int y = changed.top(); y <= changed.bottom(); ++y) {
-        const auto* a = reinterpret_cast<const quint32*>(now.constScanLine(y)) + changed.left();
-        const auto* b = reinterpret_cast<const quint32*>(FShown.constScanLine(y)) + changed.left();
-        if (std::memcmp(a, b, static_cast<std::size_t>(bytes)) == 0)
-            continue;
-        if (top < 0)
-            top = y;
-        bottom = y;
-        int l = 0;
-        while (a[l] == b[l])
-            ++l;
-        int r = changed.width() - 1;
-        while (a[r] == b[r])
-            --r;
-        left = std::min(left, changed.left() + l);
-        right = std::max(right, changed.left() + r);
-    }
-    if (top < 0)
-        return QRect();
-    return QRect(QPoint(left, top), QPoint(right, bottom));
+    const QRect changed = Canvas.TakeChanged();
+    if (!changed.isEmpty())
+        repaint(changed);
 }
 
 void TPaintBox::paintEvent(QPaintEvent* event)
 {
     if (FPaintAsked) {
         CallPaintHandler();
-        // The whole picture changed; the part outside this paint's region follows in the next one.
+        // The whole picture may have changed; the part outside this paint's region follows in the next one.
         if (event->rect() != rect())
             update();
     }
     QPainter p(this);
     const QRect r = event->rect();
-    const QImage& picture = Canvas.Image();
-    p.drawImage(r, picture, r);
-    if (FShown.size() != picture.size())
-        FShown = QImage(picture.size(), picture.format());
-    const QRect inside = r & picture.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        std::memcpy(FShown.scanLine(y) + inside.left() * 4, picture.constScanLine(y) + inside.left() * 4,
-                    static_cast<std::size_t>(inside.width()) * 4);
-
-    const quint64 version = Canvas.Version();
-    if (FPending.Valid && FPending.Version == version && inside.contains(FPendingRect)) {
-        FShownDrawing = std::move(FPending);
-        FPending.Valid = false;
-    } else if (inside == picture.rect() && Canvas.Drawing()) {
-        FShownDrawing = TShownDrawing{true, version, *Canvas.Drawing()};
-    } else if (FShownDrawing.Version != version) {
-        // Part of the screen now shows a newer picture than the rest.
-        FShownDrawing.Valid = false;
-    }
+    p.drawImage(r, Canvas.Image(), r);
 }
 
 void TPaintBox::resizeEvent(QResizeEvent* event)

@@ -47,21 +47,7 @@ private:
     void PrepareCanvas();
     // Runs the handler inside a paint cycle; answers what it drew.
     QRect CallPaintHandler();
-    QRect DifferenceFromScreen(const QRect& changed);
-    QRect ComparePixels(const QRect& changed);
 
-    // What the last paints put on the screen, pixel for pixel.
-    QImage FShown;
-    // The canvas's drawing that FShown equals, when it is known: an equal drawing needs no comparison.
-    struct TShownDrawing {
-        bool Valid = false;
-        quint64 Version = 0;
-        std::vector<quint32> Operations;
-    };
-    TShownDrawing FShownDrawing;
-    // What FShown will equal once the rectangle FPendingRect has been painted.
-    TShownDrawing FPending;
-    QRect FPendingRect;
     bool FPaintAsked = true;
     bool FInPaint = false;
     QPointer<QWindow> FWatchedWindow;

@@ -187,6 +187,54 @@ TEST(CanvasTest, RepeatedTextLooksTheSameAndFollowsColourChanges)
     EXPECT_EQ(At(canvas, 80 + w, 0), White);
 }
 
+// A board-like picture: cleared, then a few figures; `moved` shifts one of them, `extra` adds one.
+void DrawPicture(TCanvas& c, int moved, bool extra)
+{
+    c.Pen.Color = clBlack;
+    c.Pen.Width = 1;
+    c.Brush.Color = clSilver;
+    c.Rectangle(0, 0, c.Width(), c.Height());
+    c.Pen.Width = 3;
+    c.MoveTo(10, 50);
+    c.LineTo(90, 50);
+    c.Pen.Width = 1;
+    c.Brush.Color = clGreen;
+    c.RoundRect(10 + moved, 10, 38 + moved, 17, 5, 5);
+    c.RoundRect(50, 30, 78, 37, 5, 5);
+    if (extra)
+        c.RoundRect(60, 5, 88, 12, 5, 5);
+    c.Brush.Color = clSilver;
+    c.Font.Size = 10;
+    c.Font.Style = fsBold;
+    c.TextOut(40, 55, QStringLiteral("Z"));
+}
+
+TEST(CanvasTest, ARedrawChangesOnlyWhereItsCallsDiffer)
+{
+    TCanvas canvas(100, 80);
+    DrawPicture(canvas, 0, false);
+    canvas.TakeChanged();
+
+    struct Case {
+        int moved;
+        bool extra;
+        QRect changed;
+    };
+    const Case cases[] = {
+        {0, false, QRect()},                                        // the same calls again
+        {20, false, QRect(QPoint(10, 10), QPoint(57, 16))},         // one disk moved
+        {20, true, QRect(QPoint(60, 5), QPoint(87, 11))},           // one added
+        {0, false, QRect(QPoint(10, 5), QPoint(87, 36))},           // both undone, and the call between them
+    };
+    for (const Case& c : cases) {
+        DrawPicture(canvas, c.moved, c.extra);
+        EXPECT_EQ(canvas.TakeChanged(), c.changed) << c.moved << " " << c.extra;
+        TCanvas fresh(100, 80);
+        DrawPicture(fresh, c.moved, c.extra);
+        EXPECT_EQ(canvas.Image(), fresh.Image()) << c.moved << " " << c.extra;
+    }
+}
+
 TEST(CanvasTest, ReportsTheBoundsOfWhatWasDrawn)
 {
     TCanvas canvas(50, 50);

@@ -28,7 +28,6 @@ public:
         if (!FMainForm)
             FMainForm = reference;
     }
-    QWidget* MainForm() const { return FMainForm; }
     // Shows the main form and runs the message loop until it closes.
     int Run();
 

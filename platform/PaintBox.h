@@ -32,7 +32,6 @@ public:
     void Present();
     // Runs the paint handler now, as a repaint asked for by the window system would.
     void RunPaintHandler();
-    bool InPaintHandler() const { return FInPaint; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -43,6 +43,19 @@ double Seconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
+// Measured here: the first client window on a freshly started Xvfb is drawn two to three times slower, for
+// its whole life, than any later one. A desktop's X server has long been running, so the figures are taken
+// after a first client has drawn.
+int WarmUp(TMainfrm& form)
+{
+    for (int i = 0; i < 100; ++i)
+        form.repaint();
+    form.edtCount->setText(QStringLiteral("10"));
+    form.edtSpeed->setText(QStringLiteral("1"));
+    form.btnStar->click();
+    return form.edtStep->text() == QStringLiteral("1023") ? 0 : 1;
+}
+
 int FullSpeed(TMainfrm& form)
 {
     // One bare repaint of the whole window, for comparison with one phase of a move; taken before and after
@@ -118,8 +131,9 @@ int main(int argc, char** argv)
 {
     const bool full = argc > 1 && std::strcmp(argv[1], "full") == 0;
     const bool start = argc > 1 && std::strcmp(argv[1], "start") == 0;
-    if (!full && !start) {
-        std::fprintf(stderr, "usage: DemoBench full|start   (on an X server: DISPLAY must be set)\n");
+    const bool warm = argc > 1 && std::strcmp(argv[1], "warm") == 0;
+    if (!full && !start && !warm) {
+        std::fprintf(stderr, "usage: DemoBench full|start|warm   (on an X server: DISPLAY must be set)\n");
         return 2;
     }
     PrepareDisplayConnection();  // as the program does
@@ -129,5 +143,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "DemoBench: the window was never exposed\n");
         return 1;
     }
+    if (warm)
+        return WarmUp(form);
     return full ? FullSpeed(form) : StartSpeed(form);
 }

@@ -2,7 +2,7 @@
 #include <QImage>
 #include <cstdio>
 
-#include "Icon.h"
+#include "about/Icon.h"
 
 int main(int argc, char** argv)
 {

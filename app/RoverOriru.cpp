@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Application.h"
-#include "Main.h"
+#include "mainwindow/Main.h"
+#include "platform/Application.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <sys/resource.h>
 #include <thread>
 
-#include "Application.h"
-#include "Main.h"
-#include "Pause.h"
+#include "mainwindow/Main.h"
+#include "platform/Application.h"
+#include "platform/Pause.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "Main.h"
+#include "mainwindow/Main.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "Main.h"
-#include "UnitFormAbout.h"
+#include "about/UnitFormAbout.h"
+#include "mainwindow/Main.h"
 
 void TMainfrm::NAboutClick(TObject*)
 {

@@ -1,9 +1,9 @@
 // Setting up, laying out and ending a game; the new-game check, the clock and closing.
 #include <QLineEdit>
 
-#include "Application.h"
-#include "Conversions.h"
-#include "Main.h"
+#include "mainwindow/Main.h"
+#include "platform/Application.h"
+#include "platform/Conversions.h"
 
 void TMainfrm::FormCreate(TObject*)
 {

@@ -1,11 +1,11 @@
 // The automatic demonstration: a fresh game solved by the recursive algorithm, every move shown in three phases.
 #include <QLineEdit>
 
-#include "Application.h"
-#include "Conversions.h"
-#include "Main.h"
-#include "Pause.h"
-#include "Refresh.h"
+#include "canvas/Refresh.h"
+#include "mainwindow/Main.h"
+#include "platform/Application.h"
+#include "platform/Conversions.h"
+#include "platform/Pause.h"
 
 void TMainfrm::btnStarClick(TObject*)
 {

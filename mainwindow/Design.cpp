@@ -9,9 +9,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-#include "Colors.h"
-#include "Icon.h"
-#include "Main.h"
+#include "about/Icon.h"
+#include "mainwindow/Main.h"
+#include "platform/Colors.h"
 
 TMainfrm* Mainfrm = nullptr;
 

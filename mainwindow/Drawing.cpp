@@ -1,6 +1,6 @@
 // The complete redraw of the board, and the victory text drawn over it.
-#include "Main.h"
-#include "Pause.h"
+#include "mainwindow/Main.h"
+#include "platform/Pause.h"
 
 void TMainfrm::PaintBoxRoverOriruPaint(TObject*)
 {

@@ -1,8 +1,8 @@
 // Moving disks by hand: press lifts the top disk of a peg, moves choose the target, release drops it.
 #include <QLineEdit>
 
-#include "Conversions.h"
-#include "Main.h"
+#include "mainwindow/Main.h"
+#include "platform/Conversions.h"
 
 bool PointInRect(int x, int y, const TRect& r)
 {

@@ -5,12 +5,12 @@
 #include <array>
 #include <memory>
 
-#include "CheckListBox.h"
-#include "ColorBox.h"
-#include "Controls.h"
-#include "Haulm.h"
-#include "PaintBox.h"
-#include "Timer.h"
+#include "canvas/PaintBox.h"
+#include "model/Haulm.h"
+#include "platform/CheckListBox.h"
+#include "platform/ColorBox.h"
+#include "platform/Controls.h"
+#include "platform/Timer.h"
 
 class QAction;
 class QGroupBox;

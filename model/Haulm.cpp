@@ -1,5 +1,5 @@
 // The peg's stack rules and geometry.
-#include "Haulm.h"
+#include "model/Haulm.h"
 
 THaulm::THaulm()
 {

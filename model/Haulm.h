@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Graphics.h"
+#include "platform/Graphics.h"
 
 struct TDisk {
     std::int32_t Size = 0;   // 1 is the smallest disk

@@ -1,5 +1,5 @@
 // The real modal box and message loop, on the toolkit's application object.
-#include "Application.h"
+#include "platform/Application.h"
 
 #include <QApplication>
 #include <QMessageBox>

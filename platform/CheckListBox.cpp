@@ -1,5 +1,5 @@
 // Paints only the rows in view; the scroll bar counts rows, not pixels.
-#include "CheckListBox.h"
+#include "platform/CheckListBox.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -9,7 +9,7 @@
 #include <QStyleOptionButton>
 #include <algorithm>
 
-#include "Colors.h"
+#include "platform/Colors.h"
 
 TCheckListBox::TCheckListBox(QWidget* parent) : QAbstractScrollArea(parent)
 {

@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-#include "Graphics.h"
+#include "platform/Graphics.h"
 
 class TCheckListBox : public QAbstractScrollArea {
     Q_OBJECT

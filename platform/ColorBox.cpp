@@ -1,10 +1,10 @@
 // The colour list in the order the standard, extended and system colours are numbered.
-#include "ColorBox.h"
+#include "platform/ColorBox.h"
 
 #include <QPainter>
 #include <QPixmap>
 
-#include "Colors.h"
+#include "platform/Colors.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <QComboBox>
 
-#include "Graphics.h"
+#include "platform/Graphics.h"
 
 class TColorBox : public QComboBox {
     Q_OBJECT

@@ -1,5 +1,5 @@
 // System colour slots mapped onto the nearest palette roles of the running desktop.
-#include "Colors.h"
+#include "platform/Colors.h"
 
 namespace {
 

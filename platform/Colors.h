@@ -4,6 +4,6 @@
 #include <QColor>
 #include <QPalette>
 
-#include "Graphics.h"
+#include "platform/Graphics.h"
 
 QColor ColorToQColor(TColor c, const QPalette& palette);

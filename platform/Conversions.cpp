@@ -1,5 +1,5 @@
 // Strict decimal parsing: a count or a speed the user typed either is an integer or is refused.
-#include "Conversions.h"
+#include "platform/Conversions.h"
 
 #include <cstdint>
 #include <optional>

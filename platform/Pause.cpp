@@ -1,5 +1,5 @@
 // A real sleep of the one thread, unless a test has put a recorder in its place.
-#include "Pause.h"
+#include "platform/Pause.h"
 
 #include <chrono>
 #include <thread>

@@ -1,5 +1,5 @@
 // Ticks that fall due while the thread is held are not made up: the toolkit delivers at most one.
-#include "Timer.h"
+#include "platform/Timer.h"
 
 TTimer::TTimer(QObject* parent) : QObject(parent)
 {

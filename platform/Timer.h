@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "Controls.h"
+#include "platform/Controls.h"
 
 class TTimer : public QObject {
     Q_OBJECT

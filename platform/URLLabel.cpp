@@ -1,11 +1,11 @@
 // The link label on a plain label, opening its target through the desktop's default handler.
-#include "URLLabel.h"
+#include "platform/URLLabel.h"
 
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QUrl>
 
-#include "Colors.h"
+#include "platform/Colors.h"
 
 namespace {
 TURLHandler& Handler()

@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-#include "Graphics.h"
+#include "platform/Graphics.h"
 
 // The colours of a link not yet opened and of one the desktop has opened.
 constexpr TColor clLinkUnvisited = 7879740;  // red 60, green 60, blue 120

@@ -8,7 +8,7 @@
 #include <QMap>
 #include <QXmlStreamReader>
 
-#include "Icon.h"
+#include "about/Icon.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <QTest>
 #include <random>
 
-#include "Conversions.h"
 #include "MainfrmProbe.h"
+#include "platform/Conversions.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The peg: the larger-on-smaller rule, lifting and popping, and the geometry of pegs and disks.
 #include <gtest/gtest.h>
 
-#include "Haulm.h"
+#include "model/Haulm.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 
-#include "CheckListBox.h"
+#include "platform/CheckListBox.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Text to integer and back: what converts, and what is refused.
 #include <gtest/gtest.h>
 
-#include "Conversions.h"
+#include "platform/Conversions.h"
 
 namespace {
 

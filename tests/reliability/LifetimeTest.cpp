@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "MainfrmProbe.h"
-#include "UnitFormAbout.h"
+#include "about/UnitFormAbout.h"
 
 namespace {
 

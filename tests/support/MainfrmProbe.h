@@ -6,10 +6,10 @@
 #include <QString>
 #include <vector>
 
-#include "Application.h"
-#include "Colors.h"
-#include "Main.h"
-#include "Pause.h"
+#include "mainwindow/Main.h"
+#include "platform/Application.h"
+#include "platform/Colors.h"
+#include "platform/Pause.h"
 
 class TMainfrmProbe : public TMainfrm {
 public:

@@ -1,11 +1,11 @@
 // Runs the paint handlers, then hands every pending repaint of the window to the screen synchronously.
-#include "Refresh.h"
+#include "canvas/Refresh.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
 
-#include "PaintBox.h"
+#include "canvas/PaintBox.h"
 
 void Refresh(QWidget* form)
 {

@@ -4,8 +4,8 @@
 #include <QDialog>
 #include <QLabel>
 
-#include "Controls.h"
-#include "URLLabel.h"
+#include "platform/Controls.h"
+#include "platform/URLLabel.h"
 
 class QPlainTextEdit;
 class QPushButton;

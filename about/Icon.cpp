@@ -1,5 +1,5 @@
 // Drawn pixel by pixel, so the icon is the same on every desktop and at every scale it is shown at.
-#include "Icon.h"
+#include "about/Icon.h"
 
 #include <QPainter>
 

@@ -1,5 +1,5 @@
 // Mouse events are handed on with the button and shift state; painting copies the canvas to the screen.
-#include "PaintBox.h"
+#include "canvas/PaintBox.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

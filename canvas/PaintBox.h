@@ -7,8 +7,8 @@
 #include <QWindow>
 #include <functional>
 
-#include "Canvas.h"
-#include "Controls.h"
+#include "canvas/Canvas.h"
+#include "platform/Controls.h"
 
 class TPaintBox : public QWidget {
     Q_OBJECT

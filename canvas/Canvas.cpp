@@ -1,5 +1,5 @@
 // Shapes are rasterised row by row, so outlines and fills land on exactly the pixels the convention names.
-#include "Canvas.h"
+#include "canvas/Canvas.h"
 
 #include <QGuiApplication>
 #include <algorithm>
@@ -9,7 +9,7 @@
 #include <cwchar>
 #include <vector>
 
-#include "Colors.h"
+#include "platform/Colors.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <ostream>
 #include <vector>
 
-#include "Icon.h"
-#include "Main.h"
-#include "UnitFormAbout.h"
+#include "about/Icon.h"
+#include "about/UnitFormAbout.h"
+#include "mainwindow/Main.h"
 
 // Readable failure messages for the toolkit's value types.
 void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << "," << p.y() << ")"; }

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "Graphics.h"
+#include "platform/Graphics.h"
 
 // Raster convention: a shape given by (X1, Y1, X2, Y2) covers the columns X1..X2-1 and the rows Y1..Y2-1,
 // its outline lying on the outermost pixels; a line excludes its end point; a wide pen is centred on its line.

@@ -3,8 +3,8 @@
 
 #include <QGuiApplication>
 
-#include "Canvas.h"
-#include "Colors.h"
+#include "canvas/Canvas.h"
+#include "platform/Colors.h"
 
 namespace {
 

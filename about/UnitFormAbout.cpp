@@ -1,6 +1,6 @@
 // The About dialog as designed: fixed size, controls in their places, and the keys of a dialog without
 // a default button.
-#include "UnitFormAbout.h"
+#include "about/UnitFormAbout.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "Colors.h"
-#include "Icon.h"
+#include "about/Icon.h"
+#include "platform/Colors.h"
 
 TFormAbout* FormAbout = nullptr;
 const QString HomePage = QStringLiteral("https://roveroriru.example.org/");

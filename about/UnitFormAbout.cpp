@@ -63,7 +63,6 @@ TFormAbout::TFormAbout(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint)
 {
-    setWindowTitle(QStringLiteral("About"));
     setFixedSize(ClientWidth, ClientHeight);
     // Children size themselves by this font, so it comes first.
     setFont(ArialFont(12, false));
@@ -74,10 +73,8 @@ TFormAbout::TFormAbout(QWidget* owner)
     }
 
     Label5 = new TLabel(this, QRect(30, 90, 66, 15), Qt::AlignRight, true);
-    Label5->SetCaption(QStringLiteral("HomePage:"));
     RzURLLabel4 = URLLabel(this, 101, 89, 161, 13, HomePage, HomePage);
     Label6 = new TLabel(this, QRect(8, 114, 88, 13), Qt::AlignRight, false);
-    Label6->SetCaption(QStringLiteral("EMail:"));
     RzURLLabel1 = URLLabel(this, 100, 113, 119, 13, MailAddress, QStringLiteral("mailto:") + MailAddress);
 
     Image1 = new QLabel(this);
@@ -91,12 +88,10 @@ TFormAbout::TFormAbout(QWidget* owner)
         p.setColor(QPalette::WindowText, ColorToQColor(clBtnText, p));
         Label1->setPalette(p);
     }
-    Label1->SetCaption(QStringLiteral("Tower of Hanoi"));
 
     Label2 = new TLabel(this, QRect(127, 70, 46, 15), Qt::AlignLeft, false);
-    Label2->SetCaption(QStringLiteral("(Ver 2.5)"));
 
-    Button1 = new QPushButton(QStringLiteral("Close"), this);
+    Button1 = new QPushButton(this);
     Button1->setGeometry(248, 272, 75, 25);
     Button1->setAutoDefault(false);
     Button1->setDefault(false);
@@ -110,10 +105,6 @@ TFormAbout::TFormAbout(QWidget* owner)
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo2->setFocusPolicy(Qt::StrongFocus);
     Memo2->setTabChangesFocus(true);
-    Memo2->setPlainText(QStringLiteral("汉诺塔游戏: \n"
-                                       "\u3000\u30001.有三根杆子X,Y,Z。X杆上有若干盘子 \n"
-                                       "\u3000\u30002.每次移动一个盘子,小的只能叠在大的上面 \n"
-                                       "\u3000\u30003.把所有盘子从X杆全部移到Z杆上,Y杆做中转。"));
     Memo2->setVisible(false);
 
     QWidget::setTabOrder(Button1, Memo2);

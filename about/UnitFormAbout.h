@@ -1,4 +1,4 @@
-// The About dialog: title, version, the maker's links and the rules of the puzzle.
+// The About dialog: its controls in their places and its keys; the main window that shows it sets its texts.
 #pragma once
 
 #include <QDialog>

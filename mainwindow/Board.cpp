@@ -2,7 +2,6 @@
 #include <QLineEdit>
 
 #include "mainwindow/Main.h"
-#include "platform/Application.h"
 #include "platform/Conversions.h"
 
 void TMainfrm::FormCreate(TObject*)
@@ -10,7 +9,7 @@ void TMainfrm::FormCreate(TObject*)
     // Widgets paint through the window's back buffer, never straight onto the screen.
     setAttribute(Qt::WA_PaintOnScreen, false);
     FTrayColor = ColorBoxTray->Selected();
-    FDiskCount = 5;
+    FDiskCount = DefaultDiskCount;
     ResetPegs();
     LayoutPegs();
     SetChineseCaptions();
@@ -66,13 +65,13 @@ bool TMainfrm::CheckCount(int& count)
 {
     try {
         count = StrToInt(edtCount->text());
-        if (count < 1 || count > 15) {
-            Application->MessageBox(QStringLiteral("盘子个数在1-15之间"), QStringLiteral("提示"), MB_ICONINFORMATION);
-            edtCount->setText(QStringLiteral("5"));
+        if (count < MinDiskCount || count > MaxDiskCount) {
+            ShowHint(QStringLiteral("盘子个数在%1-%2之间").arg(MinDiskCount).arg(MaxDiskCount));
+            edtCount->setText(IntToStr(DefaultDiskCount));
             return false;
         }
     } catch (const EConvertError&) {
-        Application->MessageBox(QStringLiteral("不是一个整数!"), QStringLiteral("提示"), MB_ICONINFORMATION);
+        ShowHint(QStringLiteral("不是一个整数!"));
         return false;
     }
     return true;

@@ -3,7 +3,6 @@
 
 #include "canvas/Refresh.h"
 #include "mainwindow/Main.h"
-#include "platform/Application.h"
 #include "platform/Conversions.h"
 #include "platform/Pause.h"
 
@@ -13,12 +12,11 @@ void TMainfrm::btnStarClick(TObject*)
     try {
         speed = StrToInt(edtSpeed->text());
     } catch (const EConvertError&) {
-        Application->MessageBox(QStringLiteral("'") + edtSpeed->text() + QStringLiteral("' 不是一个整数类型!"),
-                                QStringLiteral("提示"), MB_ICONINFORMATION);
+        ShowHint(QStringLiteral("'") + edtSpeed->text() + QStringLiteral("' 不是一个整数类型!"));
         return;
     }
     if (speed <= 0) {
-        Application->MessageBox(QStringLiteral("速度必须大于0!"), QStringLiteral("提示"), MB_ICONINFORMATION);
+        ShowHint(QStringLiteral("速度必须大于0!"));
         return;
     }
     // The count is checked before anything changes: a rejected count leaves the game, its clock and the
@@ -54,15 +52,12 @@ void TMainfrm::MoveDisk(THaulm& from, THaulm& to)
                    QString::fromStdString(from.FName) + QStringLiteral(" -> ") + QString::fromStdString(to.FName));
     const unsigned pause = static_cast<unsigned>(FSpeed / 3);
 
-    from.LiftDisk(FLiftedDisk);
-    for (int i = 1; i <= 3; ++i)
-        if (FPegs[i]->FLifted)
-            FTargetPeg = i;
+    LiftFrom(PegIndex(from));
     DrawBoard();
     Refresh(this);
     Sleep(pause);
 
-    FTargetPeg = to.FName == "X" ? 1 : to.FName == "Y" ? 2 : 3;
+    FTargetPeg = PegIndex(to);
     DrawBoard();
     Refresh(this);
     Sleep(pause);

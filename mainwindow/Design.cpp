@@ -11,6 +11,7 @@
 
 #include "about/Icon.h"
 #include "mainwindow/Main.h"
+#include "platform/Conversions.h"
 #include "platform/Colors.h"
 
 TMainfrm* Mainfrm = nullptr;
@@ -21,17 +22,18 @@ constexpr int DesignClientWidth = 746;
 constexpr int DesignClientHeight = 337;
 constexpr int SidePanelWidth = 216;
 
-QLabel* StaticText(QWidget* parent, int left, int top, const char* text)
+QLabel* StaticText(QWidget* parent, int left, int top)
 {
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    auto* label = new QLabel(parent);
     label->setGeometry(left, top, 60, 17);
     label->setFrameStyle(QFrame::NoFrame);
     return label;
 }
 
-QLineEdit* Edit(QWidget* parent, int left, int top, int width, const char* text, bool readOnly)
+// An edit field with its starting value; only values are set here, captions come from SetChineseCaptions.
+QLineEdit* Edit(QWidget* parent, int left, int top, int width, const QString& text, bool readOnly)
 {
-    auto* edit = new QLineEdit(QString::fromLatin1(text), parent);
+    auto* edit = new QLineEdit(text, parent);
     edit->setGeometry(left, top, width, 20);
     edit->setReadOnly(readOnly);
     return edit;
@@ -60,6 +62,8 @@ TMainfrm::TMainfrm(QWidget* parent) : QMainWindow(parent)
     CreateControls();
     Timer1->SetEnabled(true);
     FormCreate(this);
+    // The menu bar's height is known only once its entries have their captions.
+    resize(DesignClientWidth, DesignClientHeight + MainMenu1->sizeHint().height());
 }
 
 TMainfrm::~TMainfrm()
@@ -70,7 +74,6 @@ TMainfrm::~TMainfrm()
 
 void TMainfrm::CreateControls()
 {
-    setWindowTitle(QStringLiteral("Tower of Hanoi"));
     setWindowIcon(ProgramIcon());
     QFont arial(QStringLiteral("Arial"));
     arial.setPixelSize(11);
@@ -82,8 +85,8 @@ void TMainfrm::CreateControls()
     }
 
     MainMenu1 = menuBar();
-    NAbout = MainMenu1->addAction(QStringLiteral("About"));
-    NExit = MainMenu1->addAction(QStringLiteral("Exit"));
+    NAbout = MainMenu1->addAction(QString());
+    NExit = MainMenu1->addAction(QString());
     connect(NExit, &QAction::triggered, this, [this] { NExitClick(NExit); });
     connect(NAbout, &QAction::triggered, this, [this] { NAboutClick(NAbout); });
 
@@ -106,13 +109,13 @@ void TMainfrm::CreateControls()
         PaintBoxRoverOriruMouseUp(s, b, sh, x, y);
     };
 
-    GroupBox1 = new QGroupBox(QStringLiteral("Option"), FClient);
+    GroupBox1 = new QGroupBox(FClient);
 
     Timer1 = new TTimer(this);
     Timer1->SetInterval(1000);
     Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
 
-    grpPlay = new QGroupBox(QStringLiteral("AutoPlay"), GroupBox1);
+    grpPlay = new QGroupBox(GroupBox1);
     clbRecord = new TCheckListBox(grpPlay);
     clbRecord->setFrameStyle(QFrame::NoFrame);
     clbRecord->SetColor(clAppWorkSpace);
@@ -124,12 +127,12 @@ void TMainfrm::CreateControls()
     clbUser->SetItemHeight(14);
 
     Panel1 = Panel(GroupBox1);
-    grpTray = new QGroupBox(QStringLiteral("Tray"), Panel1);
+    grpTray = new QGroupBox(Panel1);
     grpTray->setGeometry(10, 92, 195, 109);
-    StaticText1 = StaticText(grpTray, 10, 20, "Count");
-    edtCount = Edit(grpTray, 75, 18, 110, "5", false);
-    StaticText2 = StaticText(grpTray, 10, 44, "Color");
-    btnSet = new QPushButton(QStringLiteral("Sure"), grpTray);
+    StaticText1 = StaticText(grpTray, 10, 20);
+    edtCount = Edit(grpTray, 75, 18, 110, IntToStr(DefaultDiskCount), false);
+    StaticText2 = StaticText(grpTray, 10, 44);
+    btnSet = new QPushButton(grpTray);
     btnSet->setGeometry(44, 74, 95, 21);
     btnSet->setDefault(true);
     connect(btnSet, &QPushButton::clicked, this, [this] { btnSetClick(btnSet); });
@@ -138,17 +141,17 @@ void TMainfrm::CreateControls()
     ColorBoxTray->SetSelected(clGreen);
     ColorBoxTray->SetColor(clHighlightText);
 
-    grpGame = new QGroupBox(QStringLiteral("GameState"), Panel1);
+    grpGame = new QGroupBox(Panel1);
     grpGame->setGeometry(10, 10, 195, 75);
-    StaticText3 = StaticText(grpGame, 10, 18, "Timer");
-    edtTimer = Edit(grpGame, 75, 18, 110, "0", true);
-    StaticText4 = StaticText(grpGame, 10, 46, "Steps");
-    edtStep = Edit(grpGame, 75, 44, 110, "0", true);
+    StaticText3 = StaticText(grpGame, 10, 18);
+    edtTimer = Edit(grpGame, 75, 18, 110, QStringLiteral("0"), true);
+    StaticText4 = StaticText(grpGame, 10, 46);
+    edtStep = Edit(grpGame, 75, 44, 110, QStringLiteral("0"), true);
 
     Panel2 = Panel(grpPlay);
-    StaticText5 = StaticText(Panel2, 10, 3, "Speed");
-    edtSpeed = Edit(Panel2, 75, 3, 110, "30", false);
-    btnStar = new QPushButton(QStringLiteral("Star"), Panel2);
+    StaticText5 = StaticText(Panel2, 10, 3);
+    edtSpeed = Edit(Panel2, 75, 3, 110, QStringLiteral("30"), false);
+    btnStar = new QPushButton(Panel2);
     btnStar->setGeometry(90, 27, 95, 21);
     connect(btnStar, &QPushButton::clicked, this, [this] { btnStarClick(btnStar); });
 
@@ -168,7 +171,6 @@ void TMainfrm::CreateControls()
     QWidget::setTabOrder(edtStep, clbUser);
 
     move(304, 174);
-    resize(DesignClientWidth, DesignClientHeight + MainMenu1->sizeHint().height());
     FClient->resize(DesignClientWidth, DesignClientHeight);
     AlignControls();
 }
@@ -222,22 +224,4 @@ void TMainfrm::closeEvent(QCloseEvent* event)
     case TCloseAction::caHide: event->accept(); return;
     case TCloseAction::caFree: event->accept(); deleteLater(); return;
     }
-}
-
-void TMainfrm::SetChineseCaptions()
-{
-    Mainfrm->setWindowTitle(QStringLiteral("汉诺塔益智游戏(简洁版)"));
-    NAbout->setText(QStringLiteral("关于"));
-    NExit->setText(QStringLiteral("退出"));
-    GroupBox1->setTitle(QStringLiteral("选项"));
-    grpGame->setTitle(QStringLiteral("游戏状态"));
-    StaticText3->setText(QStringLiteral("计时(s)"));
-    StaticText4->setText(QStringLiteral("步数"));
-    grpTray->setTitle(QStringLiteral("盘子"));
-    StaticText1->setText(QStringLiteral("个数"));
-    StaticText2->setText(QStringLiteral("颜色"));
-    btnSet->setText(QStringLiteral("确定"));
-    grpPlay->setTitle(QStringLiteral("自动演示"));
-    StaticText5->setText(QStringLiteral("速度"));
-    btnStar->setText(QStringLiteral("演示"));
 }

@@ -61,10 +61,7 @@ void TMainfrm::DrawDisks()
 
 void TMainfrm::DrawLiftedDisk()
 {
-    int s = 0;
-    for (int i = 3; i >= 1 && s == 0; --i)
-        if (FPegs[i]->FLifted)
-            s = i;
+    const int s = LiftedPeg();
     if (s == 0)
         return;
     TCanvas& canvas = PaintBoxRoverOriru->Canvas;

@@ -9,12 +9,33 @@ bool PointInRect(int x, int y, const TRect& r)
     return r.Left < x && x < r.Right && r.Top < y && y < r.Bottom;
 }
 
+int TMainfrm::LiftedPeg() const
+{
+    for (int i = 1; i <= 3; ++i)
+        if (FPegs[i] && FPegs[i]->FLifted)
+            return i;
+    return 0;
+}
+
+void TMainfrm::LiftFrom(int source)
+{
+    FPegs[source]->LiftDisk(FLiftedDisk);
+    FTargetPeg = source;
+}
+
+int TMainfrm::PegIndex(const THaulm& peg) const
+{
+    for (int i = 1; i <= 3; ++i)
+        if (FPegs[i].get() == &peg)
+            return i;
+    return 0;
+}
+
 void TMainfrm::PaintBoxRoverOriruMouseDown(TObject*, TMouseButton, TShiftState, int X, int Y)
 {
     // A second button pressed during a carry is ignored, so that only one disk is ever in the air.
-    for (int i = 1; i <= 3; ++i)
-        if (FPegs[i]->FLifted)
-            return;
+    if (LiftedPeg() != 0)
+        return;
     if (IsFinished())
         return;
     int source = 0;
@@ -23,14 +44,13 @@ void TMainfrm::PaintBoxRoverOriruMouseDown(TObject*, TMouseButton, TShiftState, 
             source = i;
     if (source == 0)
         return;
-    FPegs[source]->LiftDisk(FLiftedDisk);
-    FTargetPeg = source;
+    LiftFrom(source);
     DrawBoard();
 }
 
 void TMainfrm::PaintBoxRoverOriruMouseMove(TObject*, TShiftState, int X, int)
 {
-    if (!FPegs[1]->FLifted && !FPegs[2]->FLifted && !FPegs[3]->FLifted)
+    if (LiftedPeg() == 0)
         return;
     int target = 1;
     for (int i = 1; i <= 3; ++i)
@@ -44,10 +64,7 @@ void TMainfrm::PaintBoxRoverOriruMouseMove(TObject*, TShiftState, int X, int)
 
 void TMainfrm::PaintBoxRoverOriruMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 {
-    int source = 0;
-    for (int i = 1; i <= 3; ++i)
-        if (FPegs[i]->FLifted)
-            source = i;
+    const int source = LiftedPeg();
     if (source == 0)
         return;
     THaulm& from = *FPegs[source];

@@ -19,8 +19,14 @@ class QLabel;
 class QLineEdit;
 class QMenuBar;
 class QPushButton;
+class TFormAbout;
 
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+
+// The disk counts a game may have, and the one the window starts with.
+constexpr int MinDiskCount = 1;
+constexpr int MaxDiskCount = 15;
+constexpr int DefaultDiskCount = 5;
 
 // True exactly when Left < x < Right and Top < y < Bottom: a point on an edge lies outside.
 bool PointInRect(int x, int y, const TRect& r);
@@ -96,12 +102,25 @@ protected:
     void Hanoi(int n, THaulm& source, THaulm& spare, THaulm& target);
     void MoveDisk(THaulm& from, THaulm& to);
 
+    // Every text the window and its About dialog show is set by these (Captions.cpp).
     void SetChineseCaptions();
+    void SetAboutCaptions(TFormAbout& about);
+    // The modal hint box that reports a rejected input.
+    void ShowHint(const QString& text);
 
     // The new-game check: shows the message of a rejected count and answers false.
     bool CheckCount(int& count);
     // The new game that follows an accepted count.
     void NewGame(int count);
+
+    // The carry: a carried disk stays the top of its source peg, the only peg marked lifted; FLiftedDisk is
+    // its copy and FTargetPeg the peg it is shown over. Both mean something only while a peg is lifted.
+    // The lifted peg, 1 to 3, or 0 when no disk is carried.
+    int LiftedPeg() const;
+    // Marks the top disk of peg source lifted and shows it over that peg.
+    void LiftFrom(int source);
+    // The index, 1 to 3, of one of the board's pegs.
+    int PegIndex(const THaulm& peg) const;
 
     int FDemoStep = 0;
     int FSpeed = 0;

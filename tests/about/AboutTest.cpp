@@ -15,6 +15,7 @@
 #include <ostream>
 #include <vector>
 
+#include "MainfrmProbe.h"
 #include "about/Icon.h"
 #include "about/UnitFormAbout.h"
 #include "mainwindow/Main.h"
@@ -36,14 +37,6 @@ namespace {
 
 const QString HomePage = QStringLiteral("https://roveroriru.example.org/");
 const QString MailAddress = QStringLiteral("roveroriru@example.org");
-
-class TMainfrmProbe : public TMainfrm {
-public:
-    using TMainfrm::FDiskCount;
-    using TMainfrm::FPegs;
-    using TMainfrm::FTargetPeg;
-    using TMainfrm::FTrayColor;
-};
 
 // Opens the dialog through the menu entry and runs whileShown inside its modal loop. whileShown is
 // expected to close it; if it does not, the dialog is closed afterwards and the test fails, so no test
@@ -278,11 +271,7 @@ TEST_F(AboutTest, EveryShowingIsAFreshDialogWithUnvisitedLinks)
 TEST_F(AboutTest, LeavesTheGameAsItWasExceptTheClock)
 {
     // A game in progress: one disk moved from X to Z by hand.
-    const TRect x = Mainfrm.FPegs[1]->BoundsRect();
-    Mainfrm.PaintBoxRoverOriruMouseDown(&Mainfrm, TMouseButton::mbLeft, 0, (x.Left + x.Right) / 2,
-                                        (x.Top + x.Bottom) / 2);
-    Mainfrm.PaintBoxRoverOriruMouseMove(&Mainfrm, 0, Mainfrm.FPegs[3]->FLeft + 1, 10);
-    Mainfrm.PaintBoxRoverOriruMouseUp(&Mainfrm, TMouseButton::mbLeft, 0, Mainfrm.FPegs[3]->FLeft + 1, 10);
+    Mainfrm.MoveByHand(1, 3);
     ASSERT_EQ(Mainfrm.edtStep->text(), QStringLiteral("1"));
 
     auto snapshot = [this] {

@@ -9,14 +9,6 @@
 
 namespace {
 
-QStringList RecordLines(TMainfrmProbe& w)
-{
-    QStringList lines;
-    for (int i = 0; i < w.clbRecord->Count(); ++i)
-        lines << w.clbRecord->Item(i);
-    return lines;
-}
-
 TEST(DemoTest, SolvesSmallGamesWithTheClassicMoves)
 {
     struct Case {
@@ -35,7 +27,7 @@ TEST(DemoTest, SolvesSmallGamesWithTheClassicMoves)
         TMainfrmProbe w;
         w.edtCount->setText(QString::number(c.disks));
         w.btnStarClick(w.btnStar);
-        EXPECT_EQ(RecordLines(w), c.lines);
+        EXPECT_EQ(Lines(*w.clbRecord), c.lines);
         EXPECT_EQ(w.edtStep->text(), QString::number(c.lines.size()));
         EXPECT_EQ(w.FDemoStep, c.lines.size());
     }
@@ -129,11 +121,7 @@ TEST(DemoTest, TheSpeedCheckChangesNothingWhenItRefuses)
         TMessageRecorder messages;
         TPauseRecorder pauses;
         TMainfrmProbe w;
-        w.Press(89, 280);
-        w.Move(400);
-        w.Release();
-        w.clbRecord->Add(QStringLiteral("Step 1: X -> Z"));
-        w.edtTimer->setText(QStringLiteral("9"));
+        w.SetUpGameInProgress(true);
         w.edtSpeed->setText(QString::fromUtf8(c.speed));
         w.btnStarClick(w.btnStar);
         ASSERT_EQ(messages.Messages.size(), 1u);
@@ -141,7 +129,7 @@ TEST(DemoTest, TheSpeedCheckChangesNothingWhenItRefuses)
         EXPECT_EQ(messages.Messages[0].Caption, QStringLiteral("提示"));
         EXPECT_EQ(messages.Messages[0].Flags, MB_ICONINFORMATION);
         EXPECT_TRUE(w.Timer1->Enabled());
-        EXPECT_EQ(w.edtTimer->text(), QStringLiteral("9"));
+        EXPECT_EQ(w.edtTimer->text(), QStringLiteral("42"));
         EXPECT_EQ(w.edtStep->text(), QStringLiteral("1"));
         EXPECT_EQ(w.clbUser->Count(), 1);
         EXPECT_EQ(w.clbRecord->Count(), 1);

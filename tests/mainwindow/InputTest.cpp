@@ -33,13 +33,6 @@ protected:
         Mark();
         return redrawn;
     }
-    QStringList UserLines() const
-    {
-        QStringList lines;
-        for (int i = 0; i < w.clbUser->Count(); ++i)
-            lines << w.clbUser->Item(i);
-        return lines;
-    }
 
     TPauseRecorder pauses;
     TMainfrmProbe w;
@@ -160,7 +153,7 @@ TEST_F(InputTest, AcceptedMovesAreCountedAndListed)
     w.Move(200);
     w.Release();
     EXPECT_EQ(w.edtStep->text(), QStringLiteral("2"));
-    EXPECT_EQ(UserLines(), (QStringList{QStringLiteral("步数 1:   X -> Z"), QStringLiteral("步数 2:   X -> Y")}));
+    EXPECT_EQ(Lines(*w.clbUser), (QStringList{QStringLiteral("步数 1:   X -> Z"), QStringLiteral("步数 2:   X -> Y")}));
 
     // An unreadable count counts as 0.
     w.edtStep->setText(QStringLiteral("abc"));

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "MainfrmProbe.h"
+#include "WindowChecks.h"
 
 namespace {
 
@@ -125,13 +125,7 @@ TEST(WindowTest, TheNewGameButtonChecksTheCount)
         TMessageRecorder messages;
         TMainfrmProbe w;
         // A game in progress, a demonstration list, a stopped clock: none may change on a rejection.
-        w.Press(89, 280);
-        w.Move(400);
-        w.Release();
-        w.clbRecord->Add(QStringLiteral("Step 1: X -> Z"));
-        w.Timer1->SetEnabled(false);
-        w.edtTimer->setText(QStringLiteral("42"));
-        w.ColorBoxTray->SetSelected(clRed);
+        w.SetUpGameInProgress(false);
 
         w.edtCount->setText(QString::fromUtf8(c.text));
         w.btnSetClick(w.btnSet);
@@ -220,13 +214,7 @@ TEST(WindowTest, ExitClosesAndReleasesTheWindow)
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         w->Press(89, 280);  // in the middle of a carry
-        if (viaMenu)
-            w->NExit->trigger();
-        else
-            w->close();
-        EXPECT_FALSE(w->isVisible());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(w.isNull());
+        CloseAndExpectReleased(w, viaMenu);
     }
 }
 

@@ -19,14 +19,6 @@ QString SpeedNotAnInteger(const QString& text)
     return QStringLiteral("'") + text + QStringLiteral("' 不是一个整数类型!");
 }
 
-QStringList Lines(const TCheckListBox& list)
-{
-    QStringList lines;
-    for (int i = 0; i < list.Count(); ++i)
-        lines << list.Item(i);
-    return lines;
-}
-
 // Everything a rejected input must leave alone.
 struct TSnapshot {
     std::vector<THaulm*> Pegs;
@@ -117,15 +109,10 @@ std::vector<TInputCase> Inputs()
 void SetUpGameInProgress(TMainfrmProbe& w, bool clockRunning)
 {
     w.StartGame(3);
-    w.Press(w.Peg(1).CenterX() - 20, w.Peg(1).FTop + 5);
-    w.Move(w.Peg(3).FLeft + 1);
-    w.Release();
+    w.SetUpGameInProgress(clockRunning);
+    // And a second disk in the air over Y.
     w.Press(w.Peg(1).CenterX(), w.Peg(1).FTop + 5);
     w.Move(w.Peg(2).FLeft + 1);
-    w.clbRecord->Add(QStringLiteral("Step 1: X -> Z"));
-    w.Timer1->SetEnabled(clockRunning);
-    w.edtTimer->setText(QStringLiteral("42"));
-    w.ColorBoxTray->SetSelected(clRed);
     w.edtCount->setText(QStringLiteral("2"));
     ASSERT_EQ(w.Lifted(), 1);
     ASSERT_EQ(w.clbUser->Count(), 1);

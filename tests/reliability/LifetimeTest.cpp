@@ -13,8 +13,7 @@
 #include <functional>
 #include <unistd.h>
 
-#include "MainfrmProbe.h"
-#include "about/UnitFormAbout.h"
+#include "WindowChecks.h"
 
 namespace {
 
@@ -113,16 +112,7 @@ void ExpectClosesCleanly(const TMoment& moment, bool viaMenu)
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     moment.Reach(*w);
-    ASSERT_FALSE(w.isNull());
-    if (viaMenu)
-        w->NExit->trigger();
-    else
-        w->close();
-    EXPECT_FALSE(w->isVisible());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(w.isNull());
-    EXPECT_EQ(Mainfrm, nullptr);
-    EXPECT_EQ(FormAbout, nullptr);
+    CloseAndExpectReleased(w, viaMenu);
 }
 
 TEST(LifetimeTest, ClosesCleanlyWhenAGameHasJustEnded)

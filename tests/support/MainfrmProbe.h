@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "mainwindow/Main.h"
@@ -49,7 +50,33 @@ public:
         edtCount->setText(QString::number(n));
         btnSetClick(btnSet);
     }
+    // Presses on peg from's top part, carries the disk over peg to and releases it there.
+    void MoveByHand(int from, int to)
+    {
+        Press(Peg(from).CenterX(), Peg(from).FTop + 5);
+        Move(Peg(to).FLeft + 1);
+        Release();
+    }
+    // A game in progress: X's top disk moved to Z by hand, a line in the demonstration list, the clock at 42
+    // and running or stopped, and red chosen for the next game.
+    void SetUpGameInProgress(bool clockRunning)
+    {
+        MoveByHand(1, 3);
+        clbRecord->Add(QStringLiteral("Step 1: X -> Z"));
+        Timer1->SetEnabled(clockRunning);
+        edtTimer->setText(QStringLiteral("42"));
+        ColorBoxTray->SetSelected(clRed);
+    }
 };
+
+// The lines of a list, top to bottom.
+inline QStringList Lines(const TCheckListBox& list)
+{
+    QStringList lines;
+    for (int i = 0; i < list.Count(); ++i)
+        lines << list.Item(i);
+    return lines;
+}
 
 struct TMessage {
     QString Text;

@@ -2,11 +2,39 @@
 #include "platform/Application.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QMessageBox>
+#include <clocale>
+#include <langinfo.h>
 
 namespace {
+
 TApplication TheApplication;
+
+bool IsUtf8(const char* codeset)
+{
+    return codeset && (qstricmp(codeset, "UTF-8") == 0 || qstricmp(codeset, "utf8") == 0);
 }
+
+// The toolkit holds every text as UTF-8, whatever the locale says; the X library, though, converts the window
+// title for WM_NAME from the character type of the locale. Under C or POSIX (a container, a service, env -i)
+// it would store the UTF-8 bytes as a Latin-1 string, which window lists and tools show garbled. So the
+// character type becomes UTF-8, the same language where it exists, else C.UTF-8; messages, numbers and
+// collation stay as the user set them.
+void UseUtf8CharacterType()
+{
+    if (IsUtf8(nl_langinfo(CODESET)))
+        return;
+    QByteArray name = std::setlocale(LC_CTYPE, nullptr);
+    for (const char cut : {'.', '@'})
+        if (const qsizetype at = name.indexOf(cut); at >= 0)
+            name.truncate(at);
+    for (const QByteArray& candidate : {name + ".UTF-8", QByteArray("C.UTF-8"), QByteArray("C.utf8")})
+        if (std::setlocale(LC_CTYPE, candidate.constData()) && IsUtf8(nl_langinfo(CODESET)))
+            return;
+}
+
+}  // namespace
 
 TApplication* const Application = &TheApplication;
 
@@ -20,6 +48,8 @@ void PrepareDisplayConnection()
 
 void TApplication::Initialize()
 {
+    // After the toolkit's application, which sets the locale from the environment, and before any window.
+    UseUtf8CharacterType();
     QApplication::setApplicationName(QStringLiteral("RoverOriru"));
     // The main form is released when it closes; the loop ends with it.
     QApplication::setQuitOnLastWindowClosed(true);

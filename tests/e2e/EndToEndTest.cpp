@@ -48,6 +48,9 @@ class EndToEnd : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        // The program and the tools run with no locale, as on a minimal system, whatever the caller's is;
+        // LocaleTest.cpp runs the program under the other settings.
+        ClearLocaleEnvironment();
         FServer = new TXServer;
         if (!FServer->Start(FServerError))
             return;

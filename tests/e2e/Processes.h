@@ -65,3 +65,7 @@ bool PollUntil(F condition, std::chrono::milliseconds timeout, std::chrono::mill
         nanosleep(&ts, nullptr);
     }
 }
+
+// Removes LANG, LANGUAGE and every LC_ variable from this process's environment, so that what it starts runs
+// with no locale set, as on a minimal system, whatever the caller's locale is.
+void ClearLocaleEnvironment();

@@ -1,0 +1,186 @@
+// The program under every locale a system may give it: the title right in both of its X properties, and the
+// window drawn the same as under a UTF-8 locale.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <map>
+#include <sstream>
+
+#include "Processes.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* const Title = "汉诺塔益智游戏(简洁版)";
+const char* const TitlePattern = "^汉诺塔益智游戏\\(简洁版\\)$";
+// The clock field, relative to the client area's top left corner: it counts on and is left out of comparisons.
+const QRect ClockField(617, 44, 110, 20);
+
+struct TLocaleCase {
+    const char* Name;
+    std::vector<std::string> Settings;
+};
+
+const TLocaleCase Cases[] = {
+    {"C.UTF-8", {"LANG=C.UTF-8"}},
+    {"none", {}},
+    {"C", {"LANG=C"}},
+    {"POSIX", {"LC_ALL=POSIX"}},
+    {"LC_ALL=C over a UTF-8 LANG", {"LANG=C.UTF-8", "LC_ALL=C"}},
+    {"LC_CTYPE=C alone", {"LC_CTYPE=C"}},
+    {"a UTF-8 locale that is not installed", {"LANG=zh_CN.UTF-8", "LANGUAGE=zh_CN:zh"}},
+};
+
+void PrintTo(const TLocaleCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+// The value of one property as xprop prints it, type included: `WM_NAME(COMPOUND_TEXT) = "..."`.
+std::string PropertyLine(const std::string& window, const char* property)
+{
+    // The reader's own locale is fixed, so that it decodes the property the same for every case.
+    const std::string output =
+        RunCommand({"env", "-i", "LC_ALL=C.UTF-8", "DISPLAY=" + std::string(getenv("DISPLAY")), "xprop", "-id",
+                    window, property})
+            .Output;
+    return output.substr(0, output.find('\n'));
+}
+
+class LocaleTest : public ::testing::TestWithParam<TLocaleCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        ClearLocaleEnvironment();
+        FServer = new TXServer;
+        if (!FServer->Start(FServerError))
+            return;
+        setenv("DISPLAY", FServer->Display().c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        if (!PollUntil([] { return RunCommand({"xdotool", "getdisplaygeometry"}).ExitCode == 0; }, 10s)) {
+            FServerError = "the X server on " + FServer->Display() + " takes no connections (is xdotool installed?)";
+            return;
+        }
+        static int argc = 1;
+        static char name[] = "e2e_locale_tests";
+        static char* argv[] = {name, nullptr};
+        FApp = new QGuiApplication(argc, argv);
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete FApp;
+        FApp = nullptr;
+        delete FServer;
+        FServer = nullptr;
+    }
+
+    // Starts the program with nothing in its environment but the display, the path, the home folder and the
+    // case's locale settings; answers its window, found by its class so that the title can be checked after.
+    std::string StartProgram(const std::vector<std::string>& settings)
+    {
+        std::vector<std::string> argv = {"env", "-i", "PATH=" + std::string(getenv("PATH")),
+                                         "HOME=" + std::string(getenv("HOME") ? getenv("HOME") : "/"),
+                                         "DISPLAY=" + FServer->Display(), "QT_QPA_PLATFORM=xcb"};
+        argv.insert(argv.end(), settings.begin(), settings.end());
+        argv.push_back(ROVERORIRU_PROGRAM);
+        std::string error;
+        if (!FProgram.Start(argv, error)) {
+            ADD_FAILURE() << error;
+            return {};
+        }
+        std::string window;
+        PollUntil(
+            [&] {
+                window = RunCommand({"xdotool", "search", "--onlyvisible", "--class", "^RoverOriru$"}).Output;
+                return !window.empty() || !FProgram.Running();
+            },
+            20s);
+        return window.substr(0, window.find('\n'));
+    }
+
+    // The window's client area below the menu bar as the screen shows it, the clock field blanked.
+    QImage ClientArea(const std::string& window) const
+    {
+        std::map<std::string, int> g;
+        std::istringstream geometry(RunCommand({"xdotool", "getwindowgeometry", "--shell", window}).Output);
+        for (std::string line; std::getline(geometry, line);)
+            if (const auto eq = line.find('='); eq != std::string::npos)
+                g[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+        QImage shot = QGuiApplication::primaryScreen()
+                          ->grabWindow(0, g["X"], g["Y"], g["WIDTH"], g["HEIGHT"])
+                          .toImage()
+                          .convertToFormat(QImage::Format_RGB32);
+        QPainter(&shot).fillRect(ClockField.translated(0, g["HEIGHT"] - 337), Qt::black);
+        return shot;
+    }
+
+    static TXServer* FServer;
+    static std::string FServerError;
+    static QGuiApplication* FApp;
+
+    TChild FProgram;
+};
+
+TXServer* LocaleTest::FServer = nullptr;
+std::string LocaleTest::FServerError;
+QGuiApplication* LocaleTest::FApp = nullptr;
+
+TEST_P(LocaleTest, TitleInBothPropertiesAndTheWindowDrawnAsUnderUtf8)
+{
+    ASSERT_NE(FApp, nullptr) << "no X server for the test: " << FServerError;
+
+    // The picture under C.UTF-8 first; the first paint may come after the window is mapped, so it is taken
+    // once it stands still.
+    std::string window = StartProgram({"LANG=C.UTF-8"});
+    ASSERT_FALSE(window.empty()) << "no window of the program appeared under C.UTF-8";
+    QImage reference = ClientArea(window);
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            const QImage now = ClientArea(window);
+            const bool still = now == reference;
+            reference = now;
+            return still;
+        },
+        10s, 300ms));
+    FProgram.Stop();
+
+    window = StartProgram(GetParam().Settings);
+    ASSERT_FALSE(window.empty()) << "no window of the program appeared";
+
+    // WM_NAME in a type that can hold Chinese, decoded to the title; a Latin-1 STRING would hold mojibake.
+    const std::string wmName = PropertyLine(window, "WM_NAME");
+    EXPECT_TRUE(wmName == std::string("WM_NAME(COMPOUND_TEXT) = \"") + Title + "\"" ||
+                wmName == std::string("WM_NAME(UTF8_STRING) = \"") + Title + "\"")
+        << wmName;
+    EXPECT_EQ(PropertyLine(window, "_NET_WM_NAME"), std::string("_NET_WM_NAME(UTF8_STRING) = \"") + Title + "\"");
+    // Window lists that read WM_NAME find it by its title, as the end-to-end tests do.
+    EXPECT_EQ(RunCommand({"xdotool", "search", "--onlyvisible", "--name", TitlePattern}).Output, window + "\n");
+
+    // Every caption drawn as under C.UTF-8: same fonts, same glyphs, same places.
+    QImage shot;
+    if (!PollUntil([&] { return (shot = ClientArea(window)) == reference; }, 10s, 100ms)) {
+        int differ = 0;
+        for (int y = 0; y < std::min(shot.height(), reference.height()); ++y)
+            for (int x = 0; x < std::min(shot.width(), reference.width()); ++x)
+                differ += shot.pixel(x, y) != reference.pixel(x, y);
+        ADD_FAILURE() << "the window differs from the one under C.UTF-8 in " << differ << " pixels; sizes "
+                      << shot.width() << " x " << shot.height() << " and " << reference.width() << " x "
+                      << reference.height();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLocale, LocaleTest, ::testing::ValuesIn(Cases),
+                         [](const ::testing::TestParamInfo<TLocaleCase>& info) {
+                             std::string name;
+                             for (const char* c = info.param.Name; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
+}  // namespace

@@ -53,3 +53,33 @@ bench: deps-bench
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan
+
+# The Debian package: `make deb` builds it with debhelper from debian/ and checks it with lintian;
+# `make deb-check` installs it on a fresh Debian 12 root (debootstrap; root and Debian's mirror needed) and
+# starts the game from its desktop entry. `make test` runs both.
+DEB_PACKAGES := $(BUILD_PACKAGES) build-essential debhelper lintian
+DEB_CHECK_PACKAGES := debootstrap xvfb xdotool x11-utils
+# The locale tests read the window's title properties with xprop.
+TEST_PACKAGES += x11-utils
+
+.PHONY: deb deb-check deps-deb clean-deb
+
+deps-deb:
+	@tools/ensure-packages $(DEB_PACKAGES)
+
+deb: deps-deb
+	tools/make-deb $(BUILD)-deb $(JOBS)
+
+deb-check: deb
+	@if [ "$$(id -u)" -ne 0 ]; then \
+	  echo "deb-check: not run: installing on a fresh Debian root needs root (debootstrap, chroot)"; \
+	else \
+	  tools/ensure-packages $(DEB_CHECK_PACKAGES) && \
+	  tools/check-deb-install $(BUILD)-deb/roveroriru_*_$$(dpkg --print-architecture).deb $(BUILD)-deb-root; \
+	fi
+
+test: deb-check
+
+clean: clean-deb
+clean-deb:
+	rm -rf --one-file-system $(BUILD)-deb $(BUILD)-deb-root

@@ -8,6 +8,7 @@ if(NOT result EQUAL 0)
 endif()
 foreach(path
     bin/RoverOriru
+    share/man/man6/RoverOriru.6
     share/applications/org.example.roveroriru.desktop
     share/icons/hicolor/32x32/apps/roveroriru.png
     share/icons/hicolor/scalable/apps/roveroriru.svg

@@ -83,3 +83,12 @@ test: deb-check
 clean: clean-deb
 clean-deb:
 	rm -rf --one-file-system $(BUILD)-deb $(BUILD)-deb-root
+
+# The pictures of the README and the metadata, made again from the real program under Xvfb.
+SCREENSHOT_PACKAGES := xvfb xdotool x11-apps netpbm
+
+.PHONY: screenshots
+
+screenshots: build
+	@tools/ensure-packages $(SCREENSHOT_PACKAGES)
+	tools/make-screenshots $(BUILD)/app/RoverOriru docs/screenshots

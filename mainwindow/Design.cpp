@@ -13,6 +13,8 @@
 #include "mainwindow/Main.h"
 #include "platform/Conversions.h"
 #include "platform/Colors.h"
+#include "platform/Edit.h"
+#include "platform/StaticText.h"
 
 TMainfrm* Mainfrm = nullptr;
 
@@ -24,16 +26,15 @@ constexpr int SidePanelWidth = 216;
 
 QLabel* StaticText(QWidget* parent, int left, int top)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new TStaticText(parent);
     label->setGeometry(left, top, 60, 17);
-    label->setFrameStyle(QFrame::NoFrame);
     return label;
 }
 
 // An edit field with its starting value; only values are set here, captions come from SetChineseCaptions.
 QLineEdit* Edit(QWidget* parent, int left, int top, int width, const QString& text, bool readOnly)
 {
-    auto* edit = new QLineEdit(text, parent);
+    auto* edit = new TEdit(text, parent);
     edit->setGeometry(left, top, width, 20);
     edit->setReadOnly(readOnly);
     return edit;
@@ -120,11 +121,13 @@ void TMainfrm::CreateControls()
     clbRecord->setFrameStyle(QFrame::NoFrame);
     clbRecord->SetColor(clAppWorkSpace);
     clbRecord->SetItemHeight(14);
+    clbRecord->SetBevel(TBevelCut::bvLowered, TBevelCut::bvRaised);
 
     clbUser = new TCheckListBox(FClient);
     clbUser->setFrameStyle(QFrame::NoFrame);
     clbUser->SetColor(clBtnFace);
     clbUser->SetItemHeight(14);
+    clbUser->SetBevel(TBevelCut::bvLowered, TBevelCut::bvRaised);
 
     Panel1 = Panel(GroupBox1);
     grpTray = new QGroupBox(Panel1);
@@ -140,6 +143,7 @@ void TMainfrm::CreateControls()
     ColorBoxTray->setGeometry(75, 44, 110, 20);
     ColorBoxTray->SetSelected(clGreen);
     ColorBoxTray->SetColor(clHighlightText);
+    ColorBoxTray->SetItemHeight(14);
 
     grpGame = new QGroupBox(Panel1);
     grpGame->setGeometry(10, 10, 195, 75);

@@ -50,6 +50,9 @@ void TApplication::Initialize()
 {
     // After the toolkit's application, which sets the locale from the environment, and before any window.
     UseUtf8CharacterType();
+    // The window's frames, row heights and spacing are made for Fusion; a desktop theme or QT_STYLE_OVERRIDE
+    // would change them, so every desktop gets the same.
+    QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setApplicationName(QStringLiteral("RoverOriru"));
     // The main form is released when it closes; the loop ends with it.
     QApplication::setQuitOnLastWindowClosed(true);

@@ -59,6 +59,18 @@ void TCheckListBox::SetColor(TColor color)
     viewport()->update();
 }
 
+void TCheckListBox::SetBevel(TBevelCut inner, TBevelCut outer)
+{
+    FBevelInner = inner;
+    FBevelOuter = outer;
+    // A plain frame of the bevel's width keeps the viewport and the scroll bar inside it on every style;
+    // the bevel is painted over it.
+    const int width = (inner != TBevelCut::bvNone) + (outer != TBevelCut::bvNone);
+    setFrameStyle(width > 0 ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+    setLineWidth(width);
+    update();
+}
+
 void TCheckListBox::SetItemIndex(int index)
 {
     if (index < -1 || index >= Count())
@@ -103,6 +115,17 @@ QRect TCheckListBox::BoxRect(const QRect& row) const
 {
     const int side = std::min(FItemHeight - 2, 13);
     return QRect(row.left() + 2, row.top() + (row.height() - side) / 2, side, side);
+}
+
+bool TCheckListBox::event(QEvent* event)
+{
+    const bool result = QAbstractScrollArea::event(event);
+    // The bevel lies on the list's own edge, around the viewport and the scroll bar.
+    if (event->type() == QEvent::Paint && (FBevelInner != TBevelCut::bvNone || FBevelOuter != TBevelCut::bvNone)) {
+        QPainter painter(this);
+        DrawFlatBevel(painter, rect(), palette(), FBevelInner, FBevelOuter);
+    }
+    return result;
 }
 
 void TCheckListBox::paintEvent(QPaintEvent* event)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <vector>
 
+#include "platform/Bevel.h"
 #include "platform/Graphics.h"
 
 class TCheckListBox : public QAbstractScrollArea {
@@ -24,11 +25,14 @@ public:
     void SetItemHeight(int pixels);
     int ItemHeight() const { return FItemHeight; }
     void SetColor(TColor color);
+    // A flat bevel around the list, inside its bounds; the lines keep clear of it.
+    void SetBevel(TBevelCut inner, TBevelCut outer);
     int ItemIndex() const { return FCurrent; }
     void SetItemIndex(int index);
     int TopIndex() const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -50,4 +54,6 @@ private:
     int FItemHeight = 14;
     int FCurrent = -1;
     TColor FColor = clWindow;
+    TBevelCut FBevelInner = TBevelCut::bvNone;
+    TBevelCut FBevelOuter = TBevelCut::bvNone;
 };

@@ -1,8 +1,10 @@
 // The colour list in the order the standard, extended and system colours are numbered.
 #include "platform/ColorBox.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyledItemDelegate>
 
 #include "platform/Colors.h"
 
@@ -42,6 +44,19 @@ QPixmap Swatch(const QColor& c)
     return pixmap;
 }
 
+// Lines of one fixed height, whatever the style would give them.
+class TFixedRowDelegate : public QStyledItemDelegate {
+public:
+    TFixedRowDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), FHeight(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), FHeight);
+    }
+
+private:
+    int FHeight;
+};
+
 }  // namespace
 
 TColorBox::TColorBox(QWidget* parent) : QComboBox(parent)
@@ -71,4 +86,10 @@ void TColorBox::SetColor(TColor background)
     p.setColor(QPalette::Base, ColorToQColor(background, p));
     p.setColor(QPalette::Button, ColorToQColor(background, p));
     setPalette(p);
+}
+
+void TColorBox::SetItemHeight(int pixels)
+{
+    FItemHeight = pixels;
+    setItemDelegate(new TFixedRowDelegate(pixels, this));
 }

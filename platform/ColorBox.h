@@ -15,4 +15,10 @@ public:
     // Selects the entry of that colour; a colour the list lacks leaves the selection as it is.
     void SetSelected(TColor color);
     void SetColor(TColor background);
+    // The height of each line of the drop-down list.
+    void SetItemHeight(int pixels);
+    int ItemHeight() const { return FItemHeight; }
+
+private:
+    int FItemHeight = 0;
 };

@@ -49,7 +49,7 @@ protected:
     static void SetUpTestSuite()
     {
         // The program and the tools run with no locale, as on a minimal system, whatever the caller's is;
-        // LocaleTest.cpp runs the program under the other settings.
+        // StartSettingsTest.cpp runs the program under the other settings.
         ClearLocaleEnvironment();
         FServer = new TXServer;
         if (!FServer->Start(FServerError))

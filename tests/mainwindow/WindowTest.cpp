@@ -1,6 +1,7 @@
 // The main window: design, captions, the new-game check, the clock, resizing and closing.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
@@ -8,6 +9,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 #include "WindowChecks.h"
@@ -84,6 +86,95 @@ TEST(WindowTest, ControlsSitWhereTheyWereDesigned)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     EXPECT_EQ(QApplication::focusWidget(), order[std::size(order) - 1]);
+}
+
+// The rows, top to bottom, where a run of pixels unlike the background starts in one column.
+std::vector<int> RunStarts(const QImage& image, int x, QRgb background)
+{
+    std::vector<int> starts;
+    for (int y = 0; y < image.height(); ++y)
+        if (image.pixel(x, y) != background && (y == 0 || image.pixel(x, y - 1) == background))
+            starts.push_back(y);
+    return starts;
+}
+
+// Every pixel of the ring `inset` pixels inside the image's edge that is not colour, as "(x,y)" texts.
+std::vector<std::string> RingMismatches(const QImage& image, int inset, const QColor& colour)
+{
+    std::vector<std::string> wrong;
+    const QRect ring = image.rect().adjusted(inset, inset, -inset, -inset);
+    for (int y = ring.top(); y <= ring.bottom(); ++y)
+        for (int x = ring.left(); x <= ring.right(); ++x) {
+            const bool onRing = y == ring.top() || y == ring.bottom() || x == ring.left() || x == ring.right();
+            if (onRing && image.pixel(x, y) != colour.rgb())
+                wrong.push_back("(" + std::to_string(x) + "," + std::to_string(y) + ")");
+        }
+    return wrong;
+}
+
+// The design's edges and row heights are drawn by the controls themselves, so every widget style shows them
+// alike: flat bevels in the shadow and face colours, the edit fields' plain line, rows 14 pixels high.
+TEST(WindowTest, EdgesAndRowHeightsAsDesignedUnderEveryStyle)
+{
+    const QString style = QApplication::style()->name();
+    for (const char* name : {"Fusion", "Windows"}) {
+        SCOPED_TRACE(name);
+        QApplication::setStyle(QString::fromLatin1(name));
+        TMainfrmProbe w;
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.clbUser->Add(QStringLiteral("a"));
+        w.clbUser->Add(QStringLiteral("b"));
+        w.clbRecord->Add(QStringLiteral("Step 1: X -> Z"));
+        w.clbRecord->Add(QStringLiteral("Step 2: X -> Y"));
+        const QPalette& p = w.palette();
+        const QColor shadow = ColorToQColor(clBtnShadow, p);
+        const QColor face = ColorToQColor(clBtnFace, p);
+        const QColor line = ColorToQColor(clWindowFrame, p);
+        const QColor field = w.edtCount->palette().color(QPalette::Base);
+        struct Case {
+            const char* Control;
+            QWidget* Widget;
+            QColor Outer, Inner;  // the outermost ring of pixels and the one inside it
+            int RowHeight;        // 0: the control has no rows
+        };
+        const Case cases[] = {
+            {"StaticText1", w.StaticText1, shadow, face, 0},
+            {"StaticText2", w.StaticText2, shadow, face, 0},
+            {"StaticText3", w.StaticText3, shadow, face, 0},
+            {"StaticText4", w.StaticText4, shadow, face, 0},
+            {"StaticText5", w.StaticText5, shadow, face, 0},
+            {"clbUser", w.clbUser, shadow, face, 14},
+            {"clbRecord", w.clbRecord, shadow, face, 14},
+            {"edtCount", w.edtCount, line, field, 0},
+            {"edtSpeed", w.edtSpeed, line, field, 0},
+            {"edtTimer", w.edtTimer, line, field, 0},
+            {"edtStep", w.edtStep, line, field, 0},
+            {"ColorBoxTray", w.ColorBoxTray, QColor(), QColor(), 14},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.Control);
+            const QImage image = c.Widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            if (c.Outer.isValid()) {
+                EXPECT_EQ(RingMismatches(image, 0, c.Outer), std::vector<std::string>{}) << "outer edge";
+                EXPECT_EQ(RingMismatches(image, 1, c.Inner), std::vector<std::string>{}) << "inner edge";
+            }
+            if (auto* list = qobject_cast<TCheckListBox*>(c.Widget)) {
+                // The check boxes of successive lines start one row height apart.
+                const QImage rows = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                const std::vector<int> starts = RunStarts(rows, 8, rows.pixel(rows.width() / 2, rows.height() - 1));
+                ASSERT_GE(starts.size(), 2u);
+                EXPECT_EQ(starts[1] - starts[0], c.RowHeight);
+            } else if (c.Widget == w.ColorBoxTray) {
+                w.ColorBoxTray->showPopup();
+                QAbstractItemView* view = w.ColorBoxTray->view();
+                for (int row : {0, 1, 35})
+                    EXPECT_EQ(view->visualRect(view->model()->index(row, 0)).height(), c.RowHeight) << "row " << row;
+                w.ColorBoxTray->hidePopup();
+            }
+        }
+    }
+    QApplication::setStyle(style);
 }
 
 TEST(WindowTest, ResizingKeepsTheSidePanelAndThePlayersListInPlace)

@@ -1,5 +1,5 @@
-// The program under every locale a system may give it: the title right in both of its X properties, and the
-// window drawn the same as under a UTF-8 locale.
+// The program under every locale and widget style a system may give it: the title right in both of its X
+// properties, and the window drawn the same as under C.UTF-8 with no style asked for.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -21,12 +21,12 @@ const char* const TitlePattern = "^汉诺塔益智游戏\\(简洁版\\)$";
 // The clock field, relative to the client area's top left corner: it counts on and is left out of comparisons.
 const QRect ClockField(617, 44, 110, 20);
 
-struct TLocaleCase {
+struct TStartCase {
     const char* Name;
     std::vector<std::string> Settings;
 };
 
-const TLocaleCase Cases[] = {
+const TStartCase Locales[] = {
     {"C.UTF-8", {"LANG=C.UTF-8"}},
     {"none", {}},
     {"C", {"LANG=C"}},
@@ -36,7 +36,13 @@ const TLocaleCase Cases[] = {
     {"a UTF-8 locale that is not installed", {"LANG=zh_CN.UTF-8", "LANGUAGE=zh_CN:zh"}},
 };
 
-void PrintTo(const TLocaleCase& c, std::ostream* os)
+// A user's or a desktop's choice of widget style changes no frame, row or spacing of the window.
+const TStartCase Styles[] = {
+    {"Windows style", {"LANG=C.UTF-8", "QT_STYLE_OVERRIDE=windows"}},
+    {"Fusion style", {"LANG=C.UTF-8", "QT_STYLE_OVERRIDE=fusion"}},
+};
+
+void PrintTo(const TStartCase& c, std::ostream* os)
 {
     *os << c.Name;
 }
@@ -52,7 +58,7 @@ std::string PropertyLine(const std::string& window, const char* property)
     return output.substr(0, output.find('\n'));
 }
 
-class LocaleTest : public ::testing::TestWithParam<TLocaleCase> {
+class StartSettingsTest : public ::testing::TestWithParam<TStartCase> {
 protected:
     static void SetUpTestSuite()
     {
@@ -67,7 +73,7 @@ protected:
             return;
         }
         static int argc = 1;
-        static char name[] = "e2e_locale_tests";
+        static char name[] = "e2e_settings_tests";
         static char* argv[] = {name, nullptr};
         FApp = new QGuiApplication(argc, argv);
     }
@@ -127,11 +133,11 @@ protected:
     TChild FProgram;
 };
 
-TXServer* LocaleTest::FServer = nullptr;
-std::string LocaleTest::FServerError;
-QGuiApplication* LocaleTest::FApp = nullptr;
+TXServer* StartSettingsTest::FServer = nullptr;
+std::string StartSettingsTest::FServerError;
+QGuiApplication* StartSettingsTest::FApp = nullptr;
 
-TEST_P(LocaleTest, TitleInBothPropertiesAndTheWindowDrawnAsUnderUtf8)
+TEST_P(StartSettingsTest, TitleInBothPropertiesAndTheWindowDrawnAsUnderUtf8)
 {
     ASSERT_NE(FApp, nullptr) << "no X server for the test: " << FServerError;
 
@@ -175,12 +181,15 @@ TEST_P(LocaleTest, TitleInBothPropertiesAndTheWindowDrawnAsUnderUtf8)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLocale, LocaleTest, ::testing::ValuesIn(Cases),
-                         [](const ::testing::TestParamInfo<TLocaleCase>& info) {
-                             std::string name;
-                             for (const char* c = info.param.Name; *c; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
-                         });
+std::string CaseName(const ::testing::TestParamInfo<TStartCase>& info)
+{
+    std::string name;
+    for (const char* c = info.param.Name; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLocale, StartSettingsTest, ::testing::ValuesIn(Locales), CaseName);
+INSTANTIATE_TEST_SUITE_P(EveryStyle, StartSettingsTest, ::testing::ValuesIn(Styles), CaseName);
 
 }  // namespace

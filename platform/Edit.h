@@ -1,0 +1,13 @@
+// The edit field in its flat look: a plain line border instead of the style's frame.
+#pragma once
+
+#include <QLineEdit>
+
+class TEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TEdit(const QString& text, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

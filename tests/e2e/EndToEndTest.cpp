@@ -52,16 +52,8 @@ protected:
         // StartSettingsTest.cpp runs the program under the other settings.
         ClearLocaleEnvironment();
         FServer = new TXServer;
-        if (!FServer->Start(FServerError))
+        if (!StartSuiteServer(*FServer, FServerError))
             return;
-        setenv("DISPLAY", FServer->Display().c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        // The server announces its number once it listens; a first client proves it takes connections
-        // before the toolkit, which gives up at once on a refused connection, connects.
-        if (!PollUntil([] { return RunCommand({"xdotool", "getdisplaygeometry"}).ExitCode == 0; }, 10s)) {
-            FServerError = "the X server on " + FServer->Display() + " takes no connections (is xdotool installed?)";
-            return;
-        }
         static int argc = 1;
         static char name[] = "e2e_tests";
         static char* argv[] = {name, nullptr};

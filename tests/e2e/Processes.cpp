@@ -177,3 +177,19 @@ void ClearLocaleEnvironment()
     for (const std::string& name : names)
         unsetenv(name.c_str());
 }
+
+bool StartSuiteServer(TXServer& server, std::string& error)
+{
+    if (!server.Start(error))
+        return false;
+    setenv("DISPLAY", server.Display().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // The server announces its number once it listens; a first client proves it takes connections
+    // before the toolkit, which gives up at once on a refused connection, connects.
+    if (!PollUntil([] { return RunCommand({"xdotool", "getdisplaygeometry"}).ExitCode == 0; },
+                   std::chrono::seconds(10))) {
+        error = "the X server on " + server.Display() + " takes no connections (is xdotool installed?)";
+        return false;
+    }
+    return true;
+}

@@ -69,3 +69,7 @@ bool PollUntil(F condition, std::chrono::milliseconds timeout, std::chrono::mill
 // Removes LANG, LANGUAGE and every LC_ variable from this process's environment, so that what it starts runs
 // with no locale set, as on a minimal system, whatever the caller's locale is.
 void ClearLocaleEnvironment();
+
+// Starts server for a test suite and points DISPLAY, and the toolkit, of this process and all it starts at
+// it; answers once the server takes connections, or false with the reason in error.
+bool StartSuiteServer(TXServer& server, std::string& error);

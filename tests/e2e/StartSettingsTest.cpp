@@ -64,14 +64,8 @@ protected:
     {
         ClearLocaleEnvironment();
         FServer = new TXServer;
-        if (!FServer->Start(FServerError))
+        if (!StartSuiteServer(*FServer, FServerError))
             return;
-        setenv("DISPLAY", FServer->Display().c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        if (!PollUntil([] { return RunCommand({"xdotool", "getdisplaygeometry"}).ExitCode == 0; }, 10s)) {
-            FServerError = "the X server on " + FServer->Display() + " takes no connections (is xdotool installed?)";
-            return;
-        }
         static int argc = 1;
         static char name[] = "e2e_settings_tests";
         static char* argv[] = {name, nullptr};

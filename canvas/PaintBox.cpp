@@ -2,6 +2,7 @@
 #include "canvas/PaintBox.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPaintEvent>
 #include <QWindow>
 

@@ -50,13 +50,13 @@ void TCanvas::Rasterize()
     TRecorder& recorder = F->Recorder;
     if (recorder.Empty())
         return;
-    const QRect region = recorder.Pending(F->Raster.Rect());
-    if (!region.isEmpty()) {
+    const QRegion region = recorder.Pending(F->Raster.Rect());
+    // The region's rectangles do not overlap, so each pixel meets every call once, in the calls' order.
+    for (const QRect& clip : region)
         for (const TOperation& op : recorder.Queue())
-            if (op.Bounds.intersects(region))
-                F->Raster.Execute(op, region);
-        FChanged |= region;
-    }
+            if (op.Bounds.intersects(clip))
+                F->Raster.Execute(op, clip);
+    FChanged |= region;
     recorder.Commit();
 }
 
@@ -66,11 +66,11 @@ const QImage& TCanvas::Image()
     return F->Raster.Image();
 }
 
-QRect TCanvas::TakeChanged()
+QRegion TCanvas::TakeChanged()
 {
     Rasterize();
-    const QRect r = FChanged & F->Raster.Rect();
-    FChanged = QRect();
+    QRegion r = FChanged & F->Raster.Rect();
+    FChanged = QRegion();
     return r;
 }
 

@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <memory>
 
@@ -42,8 +43,8 @@ public:
 
     // The picture as drawn so far, for showing it.
     const QImage& Image();
-    // A rectangle that holds every pixel changed since the last call, clipped to the image.
-    QRect TakeChanged();
+    // The pixels changed since the last call, as a few rectangles that hold little else.
+    QRegion TakeChanged();
 
 private:
     // The rasteriser with its image, the recorder of calls and the text cache (canvas/Raster.h,
@@ -55,5 +56,5 @@ private:
     std::unique_ptr<TParts> F;
     QPalette FPalette;
     QPoint FPenPos;
-    QRect FChanged;
+    QRegion FChanged;
 };

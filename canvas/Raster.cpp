@@ -200,12 +200,40 @@ void TRaster::DrawLine(const TOperation& op)
     SetMode(op.Mode);
     if (op.X1 == op.X2 || op.Y1 == op.Y2) {
         Fill(op.Bounds, op.Pen);
-    } else {
-        QPainter& p = Painter();
-        p.setClipRect(FClip);
-        p.setPen(QPen(QColor(op.Pen), op.PenWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        SetMode(TPenMode::pmCopy);
+        return;
+    }
+    // A slanted line is drawn whole into a mask and put on the image through it: the toolkit places the pixels
+    // of a clipped line a little differently from those of the whole one, and a redraw clips.
+    const int w = op.PenWidth;
+    const QRect whole = QRect(QPoint(op.X1, op.Y1), QPoint(op.X2, op.Y2)).normalized().adjusted(-w, -w, w, w);
+    const QRect rows = whole & FClip;
+    if (rows.isEmpty()) {
+        SetMode(TPenMode::pmCopy);
+        return;
+    }
+    QImage mask(whole.size(), QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.translate(-whole.topLeft());
+        p.setPen(QPen(Qt::black, w, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
         p.drawLine(op.X1, op.Y1, op.X2, op.Y2);
-        p.setClipping(false);
+    }
+    for (int y = rows.top(); y <= rows.bottom(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(mask.constScanLine(y - whole.top()));
+        const auto drawn = [&](int x) { return qAlpha(line[x - whole.left()]) != 0; };
+        for (int x = rows.left(); x <= rows.right();) {
+            if (!drawn(x)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x <= rows.right() && drawn(x))
+                ++x;
+            Fill(QRect(start, y, x - start, 1), op.Pen);
+        }
     }
     SetMode(TPenMode::pmCopy);
 }

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <vector>
 
@@ -28,7 +29,7 @@ struct TOperation {
 
 // Calls are recorded and reach the image when it is read. Once a call has covered every pixel, what
 // follows alone decides the picture: a picture drawn by the same calls as the one in the image is not
-// drawn again, and of a different one only the part where the two lists differ is.
+// drawn again, and of a different one only the pixels of the calls the two lists do not share are.
 class TRecorder {
 public:
     // Forgets the picture in the image and every call not yet on it.
@@ -39,12 +40,12 @@ public:
     // The calls waiting to reach the image, in their order.
     const std::vector<TOperation>& Queue() const { return FQueue; }
     // The pixels of an image of the given rectangle that the waiting calls may change.
-    QRect Pending(const QRect& image) const;
+    QRegion Pending(const QRect& image) const;
     // The waiting calls have reached the image.
     void Commit();
 
 private:
-    static QRect Difference(const std::vector<TOperation>& before, const std::vector<TOperation>& after);
+    static QRegion Difference(const std::vector<TOperation>& before, const std::vector<TOperation>& after);
 
     std::vector<TOperation> FQueue;
     bool FQueueCoversAll = false;

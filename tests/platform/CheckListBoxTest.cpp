@@ -51,4 +51,24 @@ TEST(CheckListBoxTest, ThirtyTwoThousandLinesScrollToTheEnd)
     EXPECT_EQ(list.verticalScrollBar()->maximum(), list.TopIndex());
 }
 
+// A demonstration adds its lines without the event loop running in between: the bar must come and go at once.
+TEST(CheckListBoxTest, TheScrollBarComesAndGoesAtOnceWithoutTheEventLoop)
+{
+    TCheckListBox list;
+    list.setFrameStyle(QFrame::NoFrame);
+    list.SetItemHeight(14);
+    list.resize(200, 14 * 5);
+    list.show();
+    QCoreApplication::processEvents();
+    for (int i = 1; i <= 5; ++i)
+        list.Add(QStringLiteral("Step %1").arg(i));
+    EXPECT_FALSE(list.verticalScrollBar()->isVisible());
+    list.Add(QStringLiteral("Step 6"));
+    EXPECT_TRUE(list.verticalScrollBar()->isVisible());
+    EXPECT_LT(list.viewport()->width(), 200);
+    list.Clear();
+    EXPECT_FALSE(list.verticalScrollBar()->isVisible());
+    EXPECT_EQ(list.viewport()->width(), 200);
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 #include <functional>
 
 // Holds the calling thread for ms milliseconds; no event is handled meanwhile. 0 returns at once.
+// Pauses of an animation keep its pace: one that starts less than ms after the previous pause ended ends
+// ms after that end, so the drawing between two pauses is taken out of the second.
 void Sleep(unsigned ms);
 // The real pause that Sleep makes unless it has been replaced.
 void HoldThread(unsigned ms);

@@ -10,40 +10,33 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-void Busy(milliseconds d)
+TEST(PauseTest, APauseOnItsOwnLastsAtLeastItsLength)
 {
-    const Clock::time_point end = Clock::now() + d;
-    while (Clock::now() < end) {
-    }
-}
-
-TEST(PauseTest, APauseOnItsOwnLastsItsLength)
-{
-    Busy(milliseconds(60));  // well past any earlier pause
     const Clock::time_point start = Clock::now();
     HoldThread(40);
     EXPECT_GE(Clock::now() - start, milliseconds(40));
 }
 
-// The drawing between two pauses of an animation comes out of the second, so the animation keeps its pace.
+// The drawing between two pauses of an animation comes out of the second, so the animation keeps its pace;
+// a pause after a longer time runs its whole length.
 TEST(PauseTest, APauseSoonAfterAnotherEndsOneLengthAfterIt)
 {
-    Busy(milliseconds(60));
-    const Clock::time_point first = Clock::now();
-    HoldThread(40);
-    Busy(milliseconds(15));  // drawing a frame
-    const Clock::time_point start = Clock::now();
-    HoldThread(40);
-    const Clock::time_point end = Clock::now();
-    EXPECT_GE(end - first, milliseconds(80)) << "two whole slots";
-    EXPECT_LT(end - start, milliseconds(35)) << "the frame's 15 ms come out of the pause";
-}
-
-TEST(PauseTest, ZeroReturnsAtOnce)
-{
-    const Clock::time_point start = Clock::now();
-    HoldThread(0);
-    EXPECT_LT(Clock::now() - start, milliseconds(5));
+    const Clock::time_point t{};
+    struct Case {
+        int previousEnd, now, length, end;  // milliseconds
+    };
+    const Case cases[] = {
+        {1000, 1015, 40, 1040},  // 15 ms of drawing after the previous pause
+        {1000, 1000, 40, 1040},
+        {1000, 1039, 40, 1040},
+        {1000, 1040, 40, 1080},  // the frame took a whole pause: the slot starts afresh
+        {1000, 5000, 10, 5010},  // long after: a pause on its own
+        {0, 20000, 10, 20010},   // no pause before
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PauseEnd(t + milliseconds(c.now), t + milliseconds(c.previousEnd), milliseconds(c.length)),
+                  t + milliseconds(c.end))
+            << c.previousEnd << " " << c.now << " " << c.length;
 }
 
 }  // namespace

@@ -9,6 +9,15 @@
 
 namespace {
 
+// Shown, with room for five lines of 14 pixels.
+void ShowFiveLines(TCheckListBox& list)
+{
+    list.setFrameStyle(QFrame::NoFrame);
+    list.SetItemHeight(14);
+    list.resize(200, 14 * 5);
+    list.show();
+}
+
 TEST(CheckListBoxTest, AppendsLinesInOrderAndClears)
 {
     TCheckListBox list;
@@ -37,10 +46,7 @@ TEST(CheckListBoxTest, SpaceTicksTheCurrentLine)
 TEST(CheckListBoxTest, ThirtyTwoThousandLinesScrollToTheEnd)
 {
     TCheckListBox list;
-    list.setFrameStyle(QFrame::NoFrame);
-    list.SetItemHeight(14);
-    list.resize(200, 14 * 5);
-    list.show();
+    ShowFiveLines(list);
     for (int i = 1; i <= 32767; ++i)
         list.Add(QStringLiteral("Step %1").arg(i));
     ASSERT_EQ(list.Count(), 32767);
@@ -55,10 +61,7 @@ TEST(CheckListBoxTest, ThirtyTwoThousandLinesScrollToTheEnd)
 TEST(CheckListBoxTest, TheScrollBarComesAndGoesAtOnceWithoutTheEventLoop)
 {
     TCheckListBox list;
-    list.setFrameStyle(QFrame::NoFrame);
-    list.SetItemHeight(14);
-    list.resize(200, 14 * 5);
-    list.show();
+    ShowFiveLines(list);
     QCoreApplication::processEvents();
     for (int i = 1; i <= 5; ++i)
         list.Add(QStringLiteral("Step %1").arg(i));

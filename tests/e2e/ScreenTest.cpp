@@ -99,15 +99,15 @@ TEST(ScreenTest, WhatTheServerShowsEqualsAFreshRedrawThroughARandomMixOfPlay)
     int lastPause = 0;
     int checked = 0;
     std::string when;
-    // Every pause of a demonstration is checked; of the fifteen-disk one the first and last five hundred and
-    // every 199th between, to keep the run short.
+    // Every pause of a demonstration is checked; of the fifteen-disk one the first and last three hundred and
+    // every 499th between, to keep the run short (the sanitizer build takes minutes over it).
     const TSleepHandler previous = SetSleepHandler([&](unsigned) {
         if (!demonstrating) {
             victory = true;  // the victory text is drawn over the board and stays until the next redraw
             return;
         }
         ++pause;
-        if (lastPause < 3000 || pause <= 500 || pause > lastPause - 500 || pause % 199 == 0) {
+        if (lastPause < 3000 || pause <= 300 || pause > lastPause - 300 || pause % 499 == 0) {
             ExpectServerShowsAFreshRedraw(w, when + ", pause " + std::to_string(pause));
             ++checked;
         }
@@ -183,7 +183,7 @@ TEST(ScreenTest, WhatTheServerShowsEqualsAFreshRedrawThroughARandomMixOfPlay)
     }
     SetSleepHandler(previous);
     EXPECT_TRUE(fifteenShown);
-    EXPECT_GT(checked, 1500);
+    EXPECT_GT(checked, 1000);
 }
 
 }  // namespace

@@ -1,15 +1,16 @@
-// The demonstration in the shown main window on a real X server: at full speed with fifteen disks, or at the
-// start speed with ten, timed from the click on the demonstration button to the last move.
+// The demonstration in the shown main window on a real X server, at the design size and in a window widened to
+// show the whole board: at full speed with fifteen disks, or at the start speed with ten, timed from the click
+// on the demonstration button to the last move.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <sys/resource.h>
-#include <thread>
 
 #include "mainwindow/Main.h"
 #include "platform/Application.h"
@@ -24,6 +25,19 @@ long PeakResidentKilobytes()
     return usage.ru_maxrss;
 }
 
+double Seconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+void Settle(int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
 // Shows the window at its design size and waits until the X server has mapped and exposed it.
 bool ShowAndWait(TMainfrm& form)
 {
@@ -33,14 +47,34 @@ bool ShowAndWait(TMainfrm& form)
     while (!(form.windowHandle() && form.windowHandle()->isExposed()) && waited.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     // Let the first paint and the first clock tick settle before measuring.
-    while (waited.elapsed() < 300)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    Settle(300);
     return form.windowHandle() && form.windowHandle()->isExposed();
 }
 
-double Seconds(std::chrono::steady_clock::duration d)
+struct TWindowSize {
+    const char* Name;
+    int SurfaceWidth;  // 0: the design size
+};
+
+// The surface a player widens the window to for a count: the three pegs with the margin left of X repeated
+// right of Z (the pegs are laid out as the board does: 15 pixels apart, each count * 24 + 28 wide, at least 130).
+int WholeBoardWidth(int count)
 {
-    return std::chrono::duration<double>(d).count();
+    return 3 * std::max(count * 24 + 28, 130) + 4 * 15;
+}
+
+// Puts the window at its design size or widens it for the whole board, and waits until the server shows it so.
+bool Resize(TMainfrm& form, int surfaceWidth)
+{
+    const int side = form.width() - form.PaintBoxRoverOriru->width();
+    const int width = surfaceWidth > 0 ? surfaceWidth + side : 746;
+    form.resize(std::max(width, 746), form.height());
+    QElapsedTimer waited;
+    waited.start();
+    while (form.PaintBoxRoverOriru->width() + side != form.width() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    Settle(300);
+    return form.windowHandle() && form.windowHandle()->isExposed();
 }
 
 // Measured here: the first client window on a freshly started Xvfb is drawn two to three times slower, for
@@ -58,44 +92,57 @@ int WarmUp(TMainfrm& form)
 
 int FullSpeed(TMainfrm& form)
 {
-    // One bare repaint of the whole window, for comparison with one phase of a move; taken before and after
-    // the demonstration, as the machine's load drifts over a run this long.
-    const int repaints = 500;
-    const auto bareRepaint = [&] {
-        const auto r0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < repaints; ++i)
-            form.repaint();
-        return Seconds(std::chrono::steady_clock::now() - r0) / repaints;
-    };
-    const double repaintBefore = bareRepaint();
-
-    form.edtCount->setText(QStringLiteral("15"));
-    form.edtSpeed->setText(QStringLiteral("1"));
-    const long rssBefore = PeakResidentKilobytes();
-    const auto t0 = std::chrono::steady_clock::now();
-    form.btnStar->click();
-    const double total = Seconds(std::chrono::steady_clock::now() - t0);
-    const long rss = PeakResidentKilobytes();
-    const double repaintAfter = bareRepaint();
-    const double repaint = (repaintBefore + repaintAfter) / 2;
-
+    const int count = 15;
     const int moves = 32767;
-    const double phase = total / (moves * 3);
-    std::printf("Demonstration at full speed (15 disks, speed 1, window %dx%d shown on X server %s):\n",
-                form.width(), form.height(), qgetenv("DISPLAY").constData());
-    std::printf("  moves made: %s (steps field), expected %d\n", form.edtStep->text().toUtf8().constData(), moves);
-    std::printf("  total: %.2f s (target at most 20 s)\n", total);
-    std::printf("  per phase: %.1f us over %d phases\n", phase * 1e6, moves * 3);
-    std::printf("  one bare repaint of the whole window: %.1f us (%.1f us before, %.1f us after; %d each)\n",
-                repaint * 1e6, repaintBefore * 1e6, repaintAfter * 1e6, repaints);
-    std::printf("  phase / bare repaint: %.2f (target at most 1.0)\n", phase / repaint);
-    std::printf("  peak resident memory: %.1f MB (before the click %.1f MB; target at most 100 MB)\n", rss / 1024.0,
-                rssBefore / 1024.0);
-    return form.edtStep->text() == QString::number(moves) ? 0 : 1;
+    const TWindowSize sizes[] = {{"design size", 0}, {"whole board", WholeBoardWidth(count)}};
+    double phase[2] = {};
+    int result = 0;
+    const long rssBefore = PeakResidentKilobytes();
+    std::printf("Demonstration at full speed (%d disks, speed 1, on X server %s):\n", count,
+                qgetenv("DISPLAY").constData());
+    for (int s = 0; s < 2; ++s) {
+        if (!Resize(form, sizes[s].SurfaceWidth)) {
+            std::fprintf(stderr, "DemoBench: the window was not shown after resizing\n");
+            return 1;
+        }
+        // One bare repaint of the whole window, for comparison with one phase of a move; taken before and
+        // after the demonstration, as the machine's load drifts over a run this long.
+        const int repaints = 200;
+        const auto bareRepaint = [&] {
+            const auto r0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < repaints; ++i)
+                form.repaint();
+            return Seconds(std::chrono::steady_clock::now() - r0) / repaints;
+        };
+        const double repaintBefore = bareRepaint();
+        form.edtCount->setText(QString::number(count));
+        form.edtSpeed->setText(QStringLiteral("1"));
+        const auto t0 = std::chrono::steady_clock::now();
+        form.btnStar->click();
+        const double total = Seconds(std::chrono::steady_clock::now() - t0);
+        const double repaint = (repaintBefore + bareRepaint()) / 2;
+        phase[s] = total / (moves * 3);
+        std::printf("  %s, window %dx%d, surface %dx%d:\n", sizes[s].Name, form.width(), form.height(),
+                    form.PaintBoxRoverOriru->width(), form.PaintBoxRoverOriru->height());
+        std::printf("    moves made: %s (steps field), expected %d\n", form.edtStep->text().toUtf8().constData(),
+                    moves);
+        std::printf("    total: %.2f s%s\n", total, s == 1 ? " (target at most 8 s)" : "");
+        std::printf("    per phase: %.1f us over %d phases; one bare repaint of the whole window %.1f us\n",
+                    phase[s] * 1e6, moves * 3, repaint * 1e6);
+        if (form.edtStep->text() != QString::number(moves))
+            result = 1;
+    }
+    std::printf("  cost of a phase, whole board over design size: %.2f (target at most 1.2)\n", phase[1] / phase[0]);
+    std::printf("  peak resident memory: %.1f MB (before the first click %.1f MB; target at most 60 MB)\n",
+                PeakResidentKilobytes() / 1024.0, rssBefore / 1024.0);
+    return result;
 }
 
 int StartSpeed(TMainfrm& form)
 {
+    const int count = 10;
+    const int moves = 1023;
+    const TWindowSize sizes[] = {{"design size", 0}, {"whole board", WholeBoardWidth(count)}};
     // The real pause, timed: what was asked for and what the sleeps actually took.
     double asked = 0;
     double slept = 0;
@@ -105,24 +152,40 @@ int StartSpeed(TMainfrm& form)
         HoldThread(ms);
         slept += Seconds(std::chrono::steady_clock::now() - s0);
     });
-    form.edtCount->setText(QStringLiteral("10"));
-    form.edtSpeed->setText(QStringLiteral("30"));
-    const auto t0 = std::chrono::steady_clock::now();
-    form.btnStar->click();
-    const double total = Seconds(std::chrono::steady_clock::now() - t0);
-    SetSleepHandler({});
-
-    const int moves = 1023;
-    const double pauses = moves * 3 * 0.010;
-    std::printf("Demonstration at the start speed (10 disks, speed 30, window shown on X server %s):\n",
+    std::printf("Demonstration at the start speed (%d disks, speed 30, on X server %s):\n", count,
                 qgetenv("DISPLAY").constData());
-    std::printf("  moves made: %s (steps field), expected %d\n", form.edtStep->text().toUtf8().constData(), moves);
-    std::printf("  total: %.3f s; sum of the pauses %.2f s (asked for %.2f s)\n", total, pauses, asked);
-    std::printf("  beyond the pauses: %.3f s = %.2f %% (target at most 3 %%)\n", total - pauses,
-                (total - pauses) / pauses * 100);
-    std::printf("    of which the sleeps overslept %.3f s, and drawing and showing took %.3f s (%.1f us per phase)\n",
-                slept - asked, total - slept, (total - slept) / (moves * 3) * 1e6);
-    return form.edtStep->text() == QString::number(moves) ? 0 : 1;
+    double phase[2] = {};
+    int result = 0;
+    for (int s = 0; s < 2; ++s) {
+        if (!Resize(form, sizes[s].SurfaceWidth)) {
+            std::fprintf(stderr, "DemoBench: the window was not shown after resizing\n");
+            return 1;
+        }
+        asked = 0;
+        slept = 0;
+        form.edtCount->setText(QString::number(count));
+        form.edtSpeed->setText(QStringLiteral("30"));
+        const auto t0 = std::chrono::steady_clock::now();
+        form.btnStar->click();
+        const double total = Seconds(std::chrono::steady_clock::now() - t0);
+        const double pauses = moves * 3 * 0.010;
+        phase[s] = (total - slept) / (moves * 3);
+        std::printf("  %s, window %dx%d, surface %dx%d:\n", sizes[s].Name, form.width(), form.height(),
+                    form.PaintBoxRoverOriru->width(), form.PaintBoxRoverOriru->height());
+        std::printf("    moves made: %s (steps field), expected %d\n", form.edtStep->text().toUtf8().constData(),
+                    moves);
+        std::printf("    total: %.3f s; sum of the pauses %.2f s (asked for %.2f s)\n", total, pauses, asked);
+        std::printf("    beyond the pauses: %.3f s = %.2f %%%s\n", total - pauses, (total - pauses) / pauses * 100,
+                    s == 1 ? " (target at most 1 %)" : "");
+        std::printf("      drawing and showing took %.3f s (%.1f us a phase); the pauses slept %.3f s of the %.2f s asked,\n"
+                    "      as each ends one length after the previous pause ended\n",
+                    total - slept, phase[s] * 1e6, slept, asked);
+        if (form.edtStep->text() != QString::number(moves))
+            result = 1;
+    }
+    SetSleepHandler({});
+    std::printf("  cost of a phase after a pause, whole board over design size: %.2f\n", phase[1] / phase[0]);
+    return result;
 }
 
 }  // namespace

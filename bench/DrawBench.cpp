@@ -1,5 +1,6 @@
-// One DrawBoard of a fifteen-disk board with a carried disk, beside one bare fill of the same canvas; and the
-// redraws the game makes most, of a picture that changed a little or not at all.
+// One DrawBoard of a fifteen-disk board with a carried disk, beside one bare fill of the same canvas, at the
+// design size and on a surface wide enough for the whole board; and the redraws the game makes most, of a
+// picture that changed a little or not at all.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,9 +15,11 @@ namespace {
 // Reaches the board and the drawing, which the window keeps to itself.
 class TBenchMainfrm : public TMainfrm {
 public:
-    // Fifteen disks on X, the top one carried over Y: every drawing step has work to do.
-    void SetUpCarriedBoard()
+    // Fifteen disks on X, the top one carried over Y, on a surface of the given width: every drawing step has
+    // work to do.
+    void SetUpCarriedBoard(int width)
     {
+        PaintBoxRoverOriru->SetBounds(0, 0, width, PaintBoxRoverOriru->height());
         FDiskCount = 15;
         ResetPegs();
         LayoutPegs();
@@ -46,10 +49,15 @@ public:
 
 TBenchMainfrm* Form = nullptr;
 
+// The surface at the design size, and wide enough to show the whole fifteen-disk board: three pegs of
+// 15 * 24 + 28 pixels with 15 pixels before, between and after them.
+constexpr int DesignWidth = 530;
+constexpr int WholeBoardWidth = 3 * (15 * 24 + 28) + 4 * 15;
+
 // Both drawn whole, on a canvas that has forgotten its picture (the forgetting is not timed).
 void BM_BareFill(benchmark::State& state)
 {
-    Form->SetUpCarriedBoard();
+    Form->SetUpCarriedBoard(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         Form->ForgetPicture();
@@ -57,11 +65,11 @@ void BM_BareFill(benchmark::State& state)
         Form->BareFill();
     }
 }
-BENCHMARK(BM_BareFill)->MinTime(1.0);
+BENCHMARK(BM_BareFill)->Arg(DesignWidth)->Arg(WholeBoardWidth)->MinTime(1.0);
 
 void BM_DrawBoard(benchmark::State& state)
 {
-    Form->SetUpCarriedBoard();
+    Form->SetUpCarriedBoard(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         Form->ForgetPicture();
@@ -69,29 +77,29 @@ void BM_DrawBoard(benchmark::State& state)
         Form->Draw();
     }
 }
-BENCHMARK(BM_DrawBoard)->MinTime(1.0);
+BENCHMARK(BM_DrawBoard)->Arg(DesignWidth)->Arg(WholeBoardWidth)->MinTime(1.0);
 
 // The usual redraw: the picture on the canvas differs from the new one by the carried disk's place.
 void BM_RedrawAfterRetarget(benchmark::State& state)
 {
-    Form->SetUpCarriedBoard();
+    Form->SetUpCarriedBoard(static_cast<int>(state.range(0)));
     Form->Draw();
     for (auto _ : state) {
         Form->Retarget();
         Form->Draw();
     }
 }
-BENCHMARK(BM_RedrawAfterRetarget)->MinTime(0.5);
+BENCHMARK(BM_RedrawAfterRetarget)->Arg(DesignWidth)->Arg(WholeBoardWidth)->MinTime(0.5);
 
 // A redraw of the picture already on the canvas, as the paint handler makes after each demonstration step.
 void BM_RedrawUnchanged(benchmark::State& state)
 {
-    Form->SetUpCarriedBoard();
+    Form->SetUpCarriedBoard(static_cast<int>(state.range(0)));
     Form->Draw();
     for (auto _ : state)
         Form->Draw();
 }
-BENCHMARK(BM_RedrawUnchanged)->MinTime(0.5);
+BENCHMARK(BM_RedrawUnchanged)->Arg(DesignWidth)->Arg(WholeBoardWidth)->MinTime(0.5);
 
 // Keeps each benchmark's time per iteration so the ratio can be printed after the table.
 class TRatioReporter : public benchmark::ConsoleReporter {
@@ -120,13 +128,16 @@ int main(int argc, char** argv)
     Form = &form;
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double fill = reporter.Nanoseconds["BM_BareFill/min_time:1.000"];
-    const double draw = reporter.Nanoseconds["BM_DrawBoard/min_time:1.000"];
-    if (fill > 0 && draw > 0)
-        std::printf("\nDrawing (window hidden, %dx%d canvas, 15 disks, one carried): DrawBoard %.1f us, bare fill %.1f us, "
-                    "ratio %.2f (target at most 1.5), both drawn whole\n",
-                    form.PaintBoxRoverOriru->width(), form.PaintBoxRoverOriru->height(), draw / 1000, fill / 1000,
-                    draw / fill);
+    for (const int width : {DesignWidth, WholeBoardWidth}) {
+        const std::string suffix = "/" + std::to_string(width) + "/min_time:1.000";
+        const double fill = reporter.Nanoseconds["BM_BareFill" + suffix];
+        const double draw = reporter.Nanoseconds["BM_DrawBoard" + suffix];
+        if (fill > 0 && draw > 0)
+            std::printf("\nDrawing (window hidden, %dx%d canvas, 15 disks, one carried): DrawBoard %.1f us, bare fill "
+                        "%.1f us, ratio %.2f (target at most 1.5), both drawn whole",
+                        width, form.PaintBoxRoverOriru->height(), draw / 1000, fill / 1000, draw / fill);
+    }
+    std::printf("\n");
     benchmark::Shutdown();
     return 0;
 }

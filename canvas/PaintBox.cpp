@@ -2,6 +2,7 @@
 #include "canvas/PaintBox.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPaintEvent>
 #include <QWindow>
 
@@ -37,6 +38,8 @@ TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent)
 {
     // Moves are reported with or without a button held.
     setMouseTracking(true);
+    // Every pixel a paint covers comes from the canvas: nothing behind the surface needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void TPaintBox::SetBounds(int left, int top, int width, int height)
@@ -56,7 +59,7 @@ void TPaintBox::PrepareCanvas()
     Canvas.Brush.Color = Color;
 }
 
-QRect TPaintBox::CallPaintHandler()
+QRegion TPaintBox::CallPaintHandler()
 {
     PrepareCanvas();
     FInPaint = true;
@@ -69,7 +72,7 @@ QRect TPaintBox::CallPaintHandler()
 
 void TPaintBox::RunPaintHandler()
 {
-    const QRect changed = CallPaintHandler();
+    const QRegion changed = CallPaintHandler();
     if (!changed.isEmpty())
         update(changed);
 }
@@ -78,7 +81,7 @@ void TPaintBox::Present()
 {
     if (FInPaint || !isVisible())
         return;
-    const QRect changed = Canvas.TakeChanged();
+    const QRegion changed = Canvas.TakeChanged();
     if (!changed.isEmpty())
         repaint(changed);
 }
@@ -88,12 +91,14 @@ void TPaintBox::paintEvent(QPaintEvent* event)
     if (FPaintAsked) {
         CallPaintHandler();
         // The whole picture may have changed; the part outside this paint's region follows in the next one.
-        if (event->rect() != rect())
-            update();
+        const QRegion rest = QRegion(rect()) - event->region();
+        if (!rest.isEmpty())
+            update(rest);
     }
     QPainter p(this);
-    const QRect r = event->rect();
-    p.drawImage(r, Canvas.Image(), r);
+    const QImage& image = Canvas.Image();
+    for (const QRect& r : event->region())
+        p.drawImage(r.topLeft(), image, r);
 }
 
 void TPaintBox::resizeEvent(QResizeEvent* event)

@@ -45,7 +45,7 @@ protected:
 private:
     void PrepareCanvas();
     // Runs the handler inside a paint cycle; answers what it drew.
-    QRect CallPaintHandler();
+    QRegion CallPaintHandler();
 
     bool FPaintAsked = true;
     bool FInPaint = false;

@@ -7,15 +7,61 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionSlider>
 #include <algorithm>
+#include <tuple>
 
 #include "platform/Colors.h"
+
+namespace {
+
+// A scroll bar that repaints on a change of its range only when its picture changes: once a long list's
+// handle is at its shortest, a line added at the end leaves the bar as it was, and only the line is painted.
+class TRowScrollBar : public QScrollBar {
+public:
+    TRowScrollBar() : QScrollBar(Qt::Vertical) {}
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        if (change == SliderRangeChange && FPainted && Look() == FLook)
+            return;
+        QScrollBar::sliderChange(change);
+    }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        FLook = Look();
+        FPainted = true;
+        QScrollBar::paintEvent(event);
+    }
+
+private:
+    // What the range decides of the picture: the handle's place and size, and whether the handle stands at
+    // either end (the arrows there look disabled).
+    using TLook = std::tuple<QRect, bool, bool, bool>;
+
+    TLook Look() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        const QRect handle = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+        return {handle, option.sliderPosition == option.minimum, option.sliderPosition == option.maximum,
+                option.minimum == option.maximum};
+    }
+
+    TLook FLook;
+    bool FPainted = false;
+};
+
+}  // namespace
 
 TCheckListBox::TCheckListBox(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBar(new TRowScrollBar);
     verticalScrollBar()->setSingleStep(1);
     UpdateScrollRange();
 }
@@ -104,6 +150,10 @@ void TCheckListBox::UpdateScrollRange()
     QScrollBar* bar = verticalScrollBar();
     bar->setPageStep(RowsVisible());
     bar->setRange(0, std::max(0, Count() - RowsVisible()));
+    // The toolkit shows or hides a bar kept as needed only once the event loop runs again, and a demonstration
+    // keeps the loop waiting: the list is laid out at once, so that every picture has the bar it needs.
+    if (isVisible() && bar->isVisible() != (bar->maximum() > 0))
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 QRect TCheckListBox::RowRect(int index) const

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <random>
+#include <vector>
 
 #include "canvas/Canvas.h"
 #include "platform/Colors.h"
@@ -218,13 +220,14 @@ TEST(CanvasTest, ARedrawChangesOnlyWhereItsCallsDiffer)
     struct Case {
         int moved;
         bool extra;
-        QRect changed;
+        QRegion changed;
     };
     const Case cases[] = {
-        {0, false, QRect()},                                        // the same calls again
-        {20, false, QRect(QPoint(10, 10), QPoint(57, 16))},         // one disk moved
-        {20, true, QRect(QPoint(60, 5), QPoint(87, 11))},           // one added
-        {0, false, QRect(QPoint(10, 5), QPoint(87, 36))},           // both undone, and the call between them
+        {0, false, QRegion()},                                      // the same calls again
+        {20, false, QRegion(QRect(QPoint(10, 10), QPoint(57, 16)))},  // one disk moved
+        {20, true, QRegion(QRect(QPoint(60, 5), QPoint(87, 11)))},    // one added
+        // both undone; the call between them stays as it was
+        {0, false, QRegion(QRect(QPoint(10, 10), QPoint(57, 16))) | QRect(QPoint(60, 5), QPoint(87, 11))},
     };
     for (const Case& c : cases) {
         DrawPicture(canvas, c.moved, c.extra);
@@ -242,8 +245,150 @@ TEST(CanvasTest, ReportsTheBoundsOfWhatWasDrawn)
     canvas.RoundRect(10, 10, 20, 17, 5, 5);
     canvas.MoveTo(30, 40);
     canvas.LineTo(40, 40);
-    EXPECT_EQ(canvas.TakeChanged(), QRect(QPoint(10, 10), QPoint(39, 40)));
+    EXPECT_EQ(canvas.TakeChanged(), QRegion(QRect(QPoint(10, 10), QPoint(19, 16))) | QRect(QPoint(30, 40), QPoint(39, 40)));
     EXPECT_TRUE(canvas.TakeChanged().isEmpty());
+}
+
+// Three disks and a label; the first disk leaves and a new one comes last, so the calls between them only
+// move up in the list.
+TEST(CanvasTest, CallsThatOnlyMoveInTheListChangeNothing)
+{
+    auto draw = [](TCanvas& c, bool first, bool last) {
+        c.Pen.Color = clBlack;
+        c.Brush.Color = clSilver;
+        c.Rectangle(0, 0, c.Width(), c.Height());
+        c.Brush.Color = clGreen;
+        if (first)
+            c.RoundRect(10, 60, 38, 67, 5, 5);
+        c.RoundRect(50, 60, 78, 67, 5, 5);
+        c.RoundRect(90, 60, 118, 67, 5, 5);
+        c.TextOut(60, 70, QStringLiteral("Y"));
+        if (last)
+            c.RoundRect(90, 20, 118, 27, 5, 5);
+    };
+    TCanvas canvas(130, 90);
+    draw(canvas, true, false);
+    canvas.TakeChanged();
+    draw(canvas, false, true);
+    EXPECT_EQ(canvas.TakeChanged(), QRegion(QRect(10, 60, 28, 7)) | QRect(90, 20, 28, 7));
+    draw(canvas, true, false);
+    EXPECT_EQ(canvas.TakeChanged(), QRegion(QRect(10, 60, 28, 7)) | QRect(90, 20, 28, 7));
+    TCanvas fresh(130, 90);
+    draw(fresh, true, false);
+    EXPECT_EQ(canvas.Image(), fresh.Image());
+}
+
+// One drawing call of a random picture, with every attribute it is drawn with.
+struct TRandomCall {
+    enum TKind { Rect, Round, Line, Label } Kind;
+    int X1, Y1, X2, Y2;
+    TColor Pen, Brush;
+    int Width;
+    TPenMode Mode;
+    int FontSize;
+    QString Text;
+};
+
+TRandomCall RandomCall(std::mt19937& random, int width, int height)
+{
+    auto coordinate = [&](int range) { return static_cast<int>(random() % (range + 20)) - 10; };
+    static const TColor Colors[] = {clBlack, clGreen, clRed, clBlue, clSilver, clYellow};
+    static const QString Texts[] = {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z"),
+                                    QStringLiteral("赢了")};
+    TRandomCall c{static_cast<TRandomCall::TKind>(random() % 4), coordinate(width), coordinate(height),
+                  coordinate(width), coordinate(height), Colors[random() % 6], Colors[random() % 6],
+                  1 + static_cast<int>(random() % 3), random() % 8 == 0 ? TPenMode::pmXor : TPenMode::pmCopy,
+                  8 + static_cast<int>(random() % 3) * 6, Texts[random() % 4]};
+    if (c.Kind == TRandomCall::Line && random() % 3 != 0)
+        (random() % 2 ? c.X2 : c.Y2) = random() % 2 ? c.X1 : c.Y1;  // mostly straight lines, as the board draws
+    return c;
+}
+
+void DrawCalls(TCanvas& c, TColor background, const std::vector<TRandomCall>& calls)
+{
+    c.Pen.Color = clBlack;
+    c.Pen.Width = 1;
+    c.Pen.Mode = TPenMode::pmCopy;
+    c.Brush.Color = background;
+    c.Rectangle(0, 0, c.Width(), c.Height());
+    for (const TRandomCall& call : calls) {
+        c.Pen.Color = call.Pen;
+        c.Pen.Width = call.Width;
+        c.Pen.Mode = call.Mode;
+        c.Brush.Color = call.Brush;
+        switch (call.Kind) {
+        case TRandomCall::Rect: c.Rectangle(call.X1, call.Y1, call.X2, call.Y2); break;
+        case TRandomCall::Round: c.RoundRect(call.X1, call.Y1, call.X2, call.Y2, 5, 5); break;
+        case TRandomCall::Line:
+            c.MoveTo(call.X1, call.Y1);
+            c.LineTo(call.X2, call.Y2);
+            break;
+        case TRandomCall::Label:
+            c.Font.Color = call.Pen;
+            c.Font.Size = call.FontSize;
+            c.TextOut(call.X1, call.Y1, call.Text);
+            break;
+        }
+    }
+}
+
+// Pictures redrawn from one another with calls dropped, added, changed and moved in the list, and now and then
+// a new background: the canvas always equals a fresh drawing of the same calls, and every pixel that changed
+// lies in the region it reports.
+TEST(CanvasTest, RandomRedrawsEqualAFreshDrawingAndReportEveryChangedPixel)
+{
+    constexpr int W = 140;
+    constexpr int H = 100;
+    std::mt19937 random(20261216);
+    TCanvas canvas(W, H);
+    std::vector<TRandomCall> calls;
+    TColor background = clSilver;
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        const int edits = 1 + static_cast<int>(random() % 3);
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t at = calls.empty() ? 0 : random() % calls.size();
+            switch (random() % 6) {
+            case 0:
+                if (!calls.empty())
+                    calls.erase(calls.begin() + static_cast<long>(at));
+                break;
+            case 1:
+                if (!calls.empty()) {
+                    const TRandomCall moved = calls[at];
+                    calls.erase(calls.begin() + static_cast<long>(at));
+                    calls.insert(calls.begin() + static_cast<long>(random() % (calls.size() + 1)), moved);
+                }
+                break;
+            case 2:
+                if (!calls.empty()) {
+                    calls[at].X1 += 3;
+                    calls[at].X2 += 3;
+                }
+                break;
+            case 3:
+                if (random() % 10 == 0)
+                    background = background == clSilver ? clWhite : clSilver;
+                break;
+            default:
+                if (calls.size() < 30)
+                    calls.insert(calls.begin() + static_cast<long>(calls.empty() ? 0 : random() % (calls.size() + 1)),
+                                 RandomCall(random, W, H));
+            }
+        }
+        const QImage before = canvas.Image().copy();
+        DrawCalls(canvas, background, calls);
+        const QRegion changed = canvas.TakeChanged();
+        const QImage& after = canvas.Image();
+        TCanvas fresh(W, H);
+        DrawCalls(fresh, background, calls);
+        ASSERT_EQ(after, fresh.Image());
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                if (before.pixel(x, y) != after.pixel(x, y)) {
+                    ASSERT_TRUE(changed.contains(QPoint(x, y))) << x << "," << y;
+                }
+    }
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TCommandResult RunCommand(const std::vector<std::string>& argv, std::chrono::mil
     return result;
 }
 
-bool TXServer::Start(std::string& error)
+bool TXServer::Start(std::string& error, const std::string& screen)
 {
     // -displayfd lets the server take the first free display number and tell us once it listens,
     // so parallel test runs never collide and no guessed wait is needed.
@@ -135,7 +135,7 @@ bool TXServer::Start(std::string& error)
         return false;
     }
     const bool started = FProcess.Start(
-        {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"}, error, {fds[1]});
+        {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, error, {fds[1]});
     close(fds[1]);
     if (!started) {
         close(fds[0]);

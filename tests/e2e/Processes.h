@@ -43,7 +43,8 @@ TCommandResult RunCommand(const std::vector<std::string>& argv,
 // An Xvfb on a display number it picks itself; Display() is ":N" once Start has succeeded.
 class TXServer {
 public:
-    bool Start(std::string& error);
+    // screen: width x height x depth of its one screen.
+    bool Start(std::string& error, const std::string& screen = "1280x800x24");
     const std::string& Display() const { return FDisplay; }
 
 private:

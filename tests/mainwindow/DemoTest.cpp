@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include "MainfrmProbe.h"
@@ -103,6 +105,86 @@ TEST(DemoTest, EachPhaseIsOnTheScreenBeforeItsPause)
         const QRect r(part->mapTo(&w, QPoint(0, 0)), part->size());
         EXPECT_EQ(shots[2].copy(r), full.copy(r)) << part->metaObject()->className();
     }
+}
+
+// What a phase repaints: the surface where the moving disk was and is, the Steps field, and the list's new line
+// while it is in view; nothing else of the side panel, and its scroll bar only while its handle changes.
+TEST(DemoTest, APhaseRepaintsOnlyWhatChanged)
+{
+    TMainfrmProbe w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // The whole nine-disk board in view, and a list of some twenty lines.
+    const int board = 3 * (9 * 24 + 28) + 4 * 15;
+    w.resize(w.width() - w.PaintBoxRoverOriru->width() + board, w.height() + 200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.PaintBoxRoverOriru->size() == QSize(board, 537); }, 2000));
+    QTest::qWait(50);
+    const int rowsInView = w.clbRecord->viewport()->height() / w.clbRecord->ItemHeight();
+    struct TPaint {
+        QObject* Widget;
+        QRegion Region;
+    };
+    struct TPaintRecorder : QObject {
+        std::vector<TPaint> Paints;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                Paints.push_back({o, static_cast<QPaintEvent*>(e)->region()});
+            return false;
+        }
+    } recorder;
+    qApp->installEventFilter(&recorder);
+    int phase = 0;
+    int lastBarLine = -1;
+    const TSleepHandler previous = SetSleepHandler([&](unsigned) {
+        ++phase;
+        const int line = (phase - 1) / 3;
+        for (const TPaint& p : recorder.Paints) {
+            if (phase == 1)
+                break;  // the new game's board comes before the first pause
+            if (line == rowsInView && p.Widget != w.PaintBoxRoverOriru)
+                continue;  // the list's scroll bar appears: the list and the box around it are laid out anew
+            SCOPED_TRACE(testing::Message() << "phase " << phase << ", " << p.Widget->metaObject()->className());
+            if (p.Widget == w.PaintBoxRoverOriru) {
+                int area = 0;
+                for (const QRect& r : p.Region)
+                    area += r.width() * r.height();
+                EXPECT_EQ(area, 2 * 7 * w.FLiftedDisk.Width) << "the disk's old and new place, 7 rows each";
+            } else if (p.Widget == w.clbRecord->viewport()) {
+                EXPECT_EQ(phase % 3, 1) << "the line is added before the lift";
+                EXPECT_EQ(p.Region, QRegion(0, line * w.clbRecord->ItemHeight(), w.clbRecord->viewport()->width(),
+                                            w.clbRecord->ItemHeight()) &
+                                        w.clbRecord->viewport()->rect());
+            } else {
+                // The field, and the scroll bar while its handle changes; the boxes they lie in only behind them
+                // (their rounded corners show those).
+                QWidget* widget = static_cast<QWidget*>(p.Widget);
+                QWidget* bar = w.clbRecord->verticalScrollBar();
+                const bool forField = widget == w.edtStep || widget->isAncestorOf(w.edtStep);
+                const bool forBar = widget == bar || widget->isAncestorOf(bar);
+                EXPECT_TRUE(forField || forBar);
+                QRegion allowed;
+                if (forField) {
+                    allowed += QRect(w.edtStep->mapTo(&w, QPoint(0, 0)), w.edtStep->size());
+                    EXPECT_EQ(phase % 3, 1);
+                }
+                if (forBar)
+                    allowed += QRect(bar->mapTo(&w, QPoint(0, 0)), bar->size());
+                if (widget == bar)
+                    lastBarLine = line;
+                EXPECT_EQ(p.Region.translated(widget->mapTo(&w, QPoint(0, 0))) - allowed, QRegion());
+            }
+        }
+        recorder.Paints.clear();
+    });
+    w.edtCount->setText(QStringLiteral("9"));
+    w.edtSpeed->setText(QStringLiteral("1"));
+    w.btnStarClick(w.btnStar);
+    SetSleepHandler(previous);
+    qApp->removeEventFilter(&recorder);
+    EXPECT_EQ(phase, 511 * 3);
+    EXPECT_GT(lastBarLine, rowsInView);
+    EXPECT_LT(lastBarLine, 400) << "the handle has long been at its shortest";
 }
 
 TEST(DemoTest, TheSpeedCheckChangesNothingWhenItRefuses)

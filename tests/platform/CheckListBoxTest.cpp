@@ -9,6 +9,15 @@
 
 namespace {
 
+// Shown, with room for five lines of 14 pixels.
+void ShowFiveLines(TCheckListBox& list)
+{
+    list.setFrameStyle(QFrame::NoFrame);
+    list.SetItemHeight(14);
+    list.resize(200, 14 * 5);
+    list.show();
+}
+
 TEST(CheckListBoxTest, AppendsLinesInOrderAndClears)
 {
     TCheckListBox list;
@@ -37,10 +46,7 @@ TEST(CheckListBoxTest, SpaceTicksTheCurrentLine)
 TEST(CheckListBoxTest, ThirtyTwoThousandLinesScrollToTheEnd)
 {
     TCheckListBox list;
-    list.setFrameStyle(QFrame::NoFrame);
-    list.SetItemHeight(14);
-    list.resize(200, 14 * 5);
-    list.show();
+    ShowFiveLines(list);
     for (int i = 1; i <= 32767; ++i)
         list.Add(QStringLiteral("Step %1").arg(i));
     ASSERT_EQ(list.Count(), 32767);
@@ -49,6 +55,23 @@ TEST(CheckListBoxTest, ThirtyTwoThousandLinesScrollToTheEnd)
     EXPECT_EQ(list.ItemIndex(), 32766);
     EXPECT_EQ(list.TopIndex() + 5, 32767);
     EXPECT_EQ(list.verticalScrollBar()->maximum(), list.TopIndex());
+}
+
+// A demonstration adds its lines without the event loop running in between: the bar must come and go at once.
+TEST(CheckListBoxTest, TheScrollBarComesAndGoesAtOnceWithoutTheEventLoop)
+{
+    TCheckListBox list;
+    ShowFiveLines(list);
+    QCoreApplication::processEvents();
+    for (int i = 1; i <= 5; ++i)
+        list.Add(QStringLiteral("Step %1").arg(i));
+    EXPECT_FALSE(list.verticalScrollBar()->isVisible());
+    list.Add(QStringLiteral("Step 6"));
+    EXPECT_TRUE(list.verticalScrollBar()->isVisible());
+    EXPECT_LT(list.viewport()->width(), 200);
+    list.Clear();
+    EXPECT_FALSE(list.verticalScrollBar()->isVisible());
+    EXPECT_EQ(list.viewport()->width(), 200);
 }
 
 }  // namespace

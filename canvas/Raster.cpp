@@ -1,0 +1,268 @@
+// Shapes are rasterised row by row, so outlines and fills land on exactly the pixels the convention names.
+#include "canvas/Raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <cwchar>
+
+namespace {
+
+template <class TSpan>
+TSpan Intersect(TSpan a, TSpan b)
+{
+    return TSpan{std::max(a.L, b.L), std::min(a.R, b.R)};
+}
+
+// The inside of one row of a rectangle whose corners are rounded by an ellipse ew x eh: pixels whose centres
+// lie inside the corner ellipse.
+template <class TSpan>
+TSpan RowSpan(int x1, int y1, int x2, int y2, int ew, int eh, int row)
+{
+    TSpan s{x1, x2 - 1};
+    if (ew <= 0 || eh <= 0)
+        return s;
+    const double rx = ew / 2.0;
+    const double ry = eh / 2.0;
+    const double centre = row + 0.5;
+    double dy = 0;
+    if (centre < y1 + ry)
+        dy = (y1 + ry) - centre;
+    else if (centre > y2 - ry)
+        dy = centre - (y2 - ry);
+    else
+        return s;
+    const double t = 1.0 - (dy / ry) * (dy / ry);
+    if (t < 0)
+        return TSpan{};
+    const double hx = rx * std::sqrt(t);
+    const double eps = 1e-9;
+    s.L = std::max(x1, static_cast<int>(std::ceil(x1 + rx - hx - 0.5 - eps)));
+    s.R = std::min(x2 - 1, static_cast<int>(std::floor(x2 - rx + hx - 0.5 + eps)));
+    return s;
+}
+
+// The C library's wide fill is the vectorised 32-bit fill at hand.
+void FillPixels(quint32* first, int count, quint32 pixel)
+{
+    static_assert(sizeof(wchar_t) == sizeof(quint32), "a pixel is one wide character");
+    if (count <= 8) {
+        std::fill_n(first, count, pixel);
+        return;
+    }
+    std::wmemset(reinterpret_cast<wchar_t*>(first), static_cast<wchar_t>(pixel), static_cast<std::size_t>(count));
+}
+
+}  // namespace
+
+void TRaster::SetSize(int width, int height)
+{
+    if (FPainter.isActive())
+        FPainter.end();
+    FImage = QImage(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
+    FImage.fill(Qt::white);
+    FMode = TPenMode::pmCopy;
+    FPainterFont = nullptr;
+}
+
+const QImage& TRaster::Image()
+{
+    if (FPainter.isActive())
+        FPainter.end();
+    return FImage;
+}
+
+void TRaster::Execute(const TOperation& op, const QRect& clip)
+{
+    FClip = clip;
+    switch (op.Kind) {
+    case TOperation::okShape: DrawShape(op); break;
+    case TOperation::okLine: DrawLine(op); break;
+    case TOperation::okText: DrawText(op); break;
+    }
+}
+
+QPainter& TRaster::Painter()
+{
+    if (!FPainter.isActive()) {
+        FPainter.begin(&FImage);
+        FPainter.setRenderHint(QPainter::Antialiasing, false);
+        FMode = TPenMode::pmCopy;
+        FPainterFont = nullptr;
+    }
+    return FPainter;
+}
+
+void TRaster::Fill(const QRect& r, QRgb pixel)
+{
+    const QRect clipped = r & FClip;
+    if (clipped.isEmpty())
+        return;
+    if (FMode == TPenMode::pmCopy) {
+        const int stride = static_cast<int>(FImage.bytesPerLine() / 4);
+        quint32* row = reinterpret_cast<quint32*>(FImage.bits()) + clipped.top() * stride + clipped.left();
+        for (int y = 0; y < clipped.height(); ++y, row += stride)
+            FillPixels(row, clipped.width(), pixel);
+    } else {
+        Painter().fillRect(clipped, QColor(pixel));
+    }
+}
+
+void TRaster::SetMode(TPenMode mode)
+{
+    if (mode == FMode)
+        return;
+    QPainter& p = Painter();
+    FMode = mode;
+    switch (mode) {
+    case TPenMode::pmCopy: p.setCompositionMode(QPainter::CompositionMode_SourceOver); break;
+    case TPenMode::pmXor: p.setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
+    case TPenMode::pmNot: p.setCompositionMode(QPainter::RasterOp_NotDestination); break;
+    }
+}
+
+const TRaster::TProfile& TRaster::Profile(int width, int height, int ew, int eh, int penWidth, bool outlined)
+{
+    const int w = std::max(penWidth, 1);
+    const std::array<int, 6> key{width, height, ew, eh, w, outlined};
+    const auto found = FProfiles.find(key);
+    if (found != FProfiles.end())
+        return found->second;
+    // Boards draw the same few shapes over and over; an unusual run of sizes only starts the list afresh.
+    if (FProfiles.size() >= 64)
+        FProfiles.clear();
+
+    TProfile& profile = FProfiles[key];
+    std::vector<TSpan>& spans = profile.Spans;
+    spans.resize(height);
+    for (int i = 0; i < height; ++i)
+        spans[i] = RowSpan<TSpan>(0, 0, width, height, ew, eh, i);
+
+    // The outline is what an erosion by the pen's width removes: a pixel is inside when every pixel
+    // within that many steps (left, right, up, down) still belongs to the shape.
+    std::vector<TSpan>& inner = profile.Inner;
+    inner.resize(height);
+    for (int i = 0; i < height; ++i) {
+        TSpan in{};
+        if (!outlined) {
+            in = spans[i];
+        } else if (i - w >= 0 && i + w < height) {
+            in = spans[i];
+            in.L += w;
+            in.R -= w;
+            for (int d = 1; d <= w; ++d) {
+                const int shrink = w - d;
+                for (const int j : {i - d, i + d}) {
+                    TSpan s = spans[j];
+                    s.L += shrink;
+                    s.R -= shrink;
+                    in = Intersect(in, s);
+                }
+            }
+        }
+        inner[i] = in;
+    }
+    return profile;
+}
+
+void TRaster::DrawShape(const TOperation& op)
+{
+    const TProfile& profile = Profile(op.X2 - op.X1, op.Y2 - op.Y1, op.EW, op.EH, op.PenWidth, op.Outlined);
+    const QRect rows = op.Bounds & FClip;
+    const int left = FClip.left();
+    const int right = FClip.right();
+    auto run = [&](int y, int l, int r, QRgb pixel) {
+        l = std::max(op.X1 + l, left);
+        r = std::min(op.X1 + r, right);
+        if (l <= r)
+            Fill(QRect(l, y, r - l + 1, 1), pixel);
+    };
+    for (int y = rows.top(); y <= rows.bottom(); ++y) {
+        const TSpan s = profile.Spans[y - op.Y1];
+        const TSpan in = profile.Inner[y - op.Y1];
+        if (s.Empty())
+            continue;
+        SetMode(op.Mode);
+        if (in.Empty()) {
+            run(y, s.L, s.R, op.Pen);
+        } else {
+            run(y, s.L, in.L - 1, op.Pen);
+            run(y, in.R + 1, s.R, op.Pen);
+            SetMode(TPenMode::pmCopy);
+            run(y, in.L, in.R, op.Brush);
+        }
+    }
+    SetMode(TPenMode::pmCopy);
+}
+
+void TRaster::DrawLine(const TOperation& op)
+{
+    SetMode(op.Mode);
+    if (op.X1 == op.X2 || op.Y1 == op.Y2) {
+        Fill(op.Bounds, op.Pen);
+        SetMode(TPenMode::pmCopy);
+        return;
+    }
+    // A slanted line is drawn whole into a mask and put on the image through it: the toolkit places the pixels
+    // of a clipped line a little differently from those of the whole one, and a redraw clips.
+    const int w = op.PenWidth;
+    const QRect whole = QRect(QPoint(op.X1, op.Y1), QPoint(op.X2, op.Y2)).normalized().adjusted(-w, -w, w, w);
+    const QRect rows = whole & FClip;
+    if (rows.isEmpty()) {
+        SetMode(TPenMode::pmCopy);
+        return;
+    }
+    QImage mask(whole.size(), QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.translate(-whole.topLeft());
+        p.setPen(QPen(Qt::black, w, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        p.drawLine(op.X1, op.Y1, op.X2, op.Y2);
+    }
+    for (int y = rows.top(); y <= rows.bottom(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(mask.constScanLine(y - whole.top()));
+        const auto drawn = [&](int x) { return qAlpha(line[x - whole.left()]) != 0; };
+        for (int x = rows.left(); x <= rows.right();) {
+            if (!drawn(x)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x <= rows.right() && drawn(x))
+                ++x;
+            Fill(QRect(start, y, x - start, 1), op.Pen);
+        }
+    }
+    SetMode(TPenMode::pmCopy);
+}
+
+void TRaster::DrawText(const TOperation& op)
+{
+    TFontEntry& font = *op.Font;
+    TFontEntry::TText& laid = FTexts.Laid(font, op.Text);
+    const QRect cell(op.X1, op.Y1, op.X2 - op.X1, op.Y2 - op.Y1);
+    if (!TTextCache::FitsCell(font, laid)) {
+        Fill(cell, op.Brush);
+        QPainter& p = Painter();
+        p.setClipRect(FClip);
+        if (FPainterFont != &font.Font) {
+            p.setFont(font.Font);
+            FPainterFont = &font.Font;
+        }
+        p.setPen(QColor(op.Pen));
+        p.drawStaticText(op.X1, op.Y1, laid.Layout);
+        p.setClipping(false);
+        return;
+    }
+    // The same labels are drawn at every redraw: their finished cells are copied, not drawn again.
+    const QImage& finished = FTexts.Cell(font, laid, op.Pen, op.Brush);
+    const QRect target = cell & FClip;
+    if (target.isEmpty())
+        return;
+    const int bytes = target.width() * 4;
+    for (int row = target.top(); row <= target.bottom(); ++row)
+        std::memcpy(FImage.scanLine(row) + target.left() * 4,
+                    finished.constScanLine(row - op.Y1) + (target.left() - op.X1) * 4, static_cast<std::size_t>(bytes));
+}

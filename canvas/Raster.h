@@ -1,0 +1,55 @@
+// The image and the rasteriser that puts recorded calls on it: row spans, rounded-corner profiles, outlines, fills.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <array>
+#include <map>
+#include <vector>
+
+#include "canvas/Recorder.h"
+#include "canvas/TextCache.h"
+#include "platform/Graphics.h"
+
+class TRaster {
+public:
+    explicit TRaster(TTextCache& texts) : FTexts(texts) {}
+
+    // A new, white image.
+    void SetSize(int width, int height);
+    // Puts one call on the image, changing no pixel outside the clip.
+    void Execute(const TOperation& op, const QRect& clip);
+    // The image with every call so far on it, for reading.
+    const QImage& Image();
+    QRect Rect() const { return FImage.rect(); }
+
+private:
+    struct TSpan {
+        int L = 0;
+        int R = -1;  // inclusive; R < L is an empty span
+        bool Empty() const { return R < L; }
+    };
+
+    // The rows of a shape, relative to its top left corner: where it lies and where its outline ends.
+    struct TProfile {
+        std::vector<TSpan> Spans;
+        std::vector<TSpan> Inner;
+    };
+
+    QPainter& Painter();
+    const TProfile& Profile(int width, int height, int ew, int eh, int penWidth, bool outlined);
+    void DrawShape(const TOperation& op);
+    void DrawLine(const TOperation& op);
+    void DrawText(const TOperation& op);
+    void Fill(const QRect& r, QRgb pixel);
+    void SetMode(TPenMode mode);
+
+    TTextCache& FTexts;
+    QImage FImage;
+    QPainter FPainter;
+    TPenMode FMode = TPenMode::pmCopy;
+    const QFont* FPainterFont = nullptr;
+    std::map<std::array<int, 6>, TProfile> FProfiles;
+    QRect FClip;
+};

@@ -1,0 +1,61 @@
+// Text is laid out once per font and text, and the labels drawn at every redraw are kept as finished cells.
+#include "canvas/TextCache.h"
+
+#include <QPainter>
+#include <algorithm>
+
+TFontEntry& TTextCache::Entry(const TFont& font)
+{
+    if (FFont && FFontFor.Name == font.Name && FFontFor.Size == font.Size && FFontFor.Style == font.Style)
+        return *FFont;
+    const QString key = QString::fromStdString(font.Name) + QLatin1Char('/') + QString::number(font.Size) +
+                        QLatin1Char('/') + QString::number(font.Style);
+    std::shared_ptr<TFontEntry>& entry = FFonts[key];
+    if (!entry) {
+        QFont f(QString::fromStdString(font.Name));
+        f.setPixelSize(std::max(font.Height(), 1));
+        f.setBold((font.Style & fsBold) != 0);
+        f.setItalic((font.Style & fsItalic) != 0);
+        f.setUnderline((font.Style & fsUnderline) != 0);
+        f.setStrikeOut((font.Style & fsStrikeOut) != 0);
+        entry = std::make_shared<TFontEntry>(TFontEntry{f, QFontMetrics(f), {}});
+    }
+    FFont = entry.get();
+    FFontFor = font;
+    return *FFont;
+}
+
+TFontEntry::TText& TTextCache::Laid(TFontEntry& font, const QString& text)
+{
+    auto it = font.Texts.find(text);
+    if (it == font.Texts.end()) {
+        TFontEntry::TText laid{QStaticText(text), font.Metrics.horizontalAdvance(text),
+                               font.Metrics.boundingRect(text).translated(0, font.Metrics.ascent()), {}, 0, 0};
+        laid.Layout.setTextFormat(Qt::PlainText);
+        laid.Layout.setPerformanceHint(QStaticText::AggressiveCaching);
+        laid.Layout.prepare(QTransform(), font.Font);
+        it = font.Texts.insert(text, laid);
+    }
+    return *it;
+}
+
+bool TTextCache::FitsCell(const TFontEntry& font, const TFontEntry::TText& laid)
+{
+    return QRect(0, 0, laid.Width, font.Metrics.height()).contains(laid.Bounds);
+}
+
+const QImage& TTextCache::Cell(TFontEntry& font, TFontEntry::TText& laid, QRgb text, QRgb back)
+{
+    if (laid.Cell.isNull() || laid.CellText != text || laid.CellBack != back) {
+        laid.Cell = QImage(laid.Width, font.Metrics.height(), QImage::Format_RGB32);
+        laid.Cell.fill(QColor(back));
+        QPainter p(&laid.Cell);
+        p.setFont(font.Font);
+        p.setPen(QColor(text));
+        p.drawStaticText(0, 0, laid.Layout);
+        p.end();
+        laid.CellText = text;
+        laid.CellBack = back;
+    }
+    return laid.Cell;
+}

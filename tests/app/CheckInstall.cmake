@@ -10,6 +10,7 @@ foreach(path
     bin/RoverOriru
     share/applications/org.example.roveroriru.desktop
     share/icons/hicolor/32x32/apps/roveroriru.png
+    share/icons/hicolor/64x64/apps/roveroriru.png
     share/icons/hicolor/scalable/apps/roveroriru.svg
     share/metainfo/org.example.roveroriru.metainfo.xml)
   if(NOT EXISTS "${prefix}/${path}")

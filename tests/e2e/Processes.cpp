@@ -196,9 +196,10 @@ bool TWaylandServer::Start(int scale, std::string& error, int width, int height)
     FSocket = "wayland-e2e";
     setenv("XDG_RUNTIME_DIR", FRuntimeDir.c_str(), 1);
     // As root with no seat, only the headless backend with the pixman renderer runs; --no-config keeps a
-    // user's weston.ini out, and --idle-time=0 keeps the screen from blanking during a long test.
+    // user's weston.ini out, --idle-time=0 keeps the screen from blanking during a long test, and its log
+    // goes into the runtime directory instead of the test's output.
     if (!FProcess.Start({"weston", "--backend=headless-backend.so", "--use-pixman", "--no-config", "--idle-time=0",
-                         "--debug", "--socket=" + FSocket, "--width=" + std::to_string(width),
+                         "--debug", "--log=" + FRuntimeDir + "/weston.log", "--socket=" + FSocket, "--width=" + std::to_string(width),
                          "--height=" + std::to_string(height), "--scale=" + std::to_string(scale)},
                         error)) {
         error += " (weston is needed: make test installs it)";

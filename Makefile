@@ -6,15 +6,21 @@ JOBS ?= $(shell nproc)
 
 BUILD_PACKAGES := cmake g++ make qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
                   fonts-liberation fonts-wqy-microhei
-TEST_PACKAGES := $(BUILD_PACKAGES) xvfb xauth xdotool desktop-file-utils appstream
+# Qt's Wayland platform plugin, so that in a Wayland session the game runs natively.
+RUN_PACKAGES := $(BUILD_PACKAGES) qt6-wayland
+# weston: a headless Wayland compositor for the end-to-end tests, with its screenshooter.
+TEST_PACKAGES := $(RUN_PACKAGES) xvfb xauth xdotool desktop-file-utils appstream weston
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev
 
-.PHONY: all build run test bench deps-build deps-test deps-bench clean
+.PHONY: all build run test bench deps-build deps-run deps-test deps-bench clean
 
 all: build
 
 deps-build:
 	@tools/ensure-packages $(BUILD_PACKAGES)
+
+deps-run:
+	@tools/ensure-packages $(RUN_PACKAGES)
 
 deps-test:
 	@tools/ensure-packages $(TEST_PACKAGES)
@@ -28,7 +34,7 @@ $(BUILD)/CMakeCache.txt:
 build: deps-build $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: deps-run build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "make run: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); run it in a desktop session, or start a virtual one: Xvfb :99 & DISPLAY=:99 make run"; \
 	  exit 1; \

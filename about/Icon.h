@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QImage>
 
-// 32 x 32 pixels on a transparent background.
-QImage ProgramIconImage();
+// 32 x 32 pixels on a transparent background, or the same picture drawn for a display of `scale` device
+// pixels per pixel: round(32 * scale) square, every edge on a whole pixel.
+QImage ProgramIconImage(qreal scale = 1);
+// The icon at 32 x 32 and 64 x 64.
 QIcon ProgramIcon();

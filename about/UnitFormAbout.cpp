@@ -78,7 +78,7 @@ TFormAbout::TFormAbout(QWidget* owner)
     RzURLLabel1 = URLLabel(this, 100, 113, 119, 13, MailAddress, QStringLiteral("mailto:") + MailAddress);
 
     Image1 = new QLabel(this);
-    Image1->setPixmap(QPixmap::fromImage(ProgramIconImage()));
+    ShowIcon();
     Image1->setGeometry(136, 8, 32, 32);
 
     Label1 = new TLabel(this, QRect(72, 50, 184, 16), Qt::AlignLeft, true);
@@ -119,6 +119,25 @@ TFormAbout::~TFormAbout()
 void TFormAbout::Button1Click(TObject*)
 {
     close();
+}
+
+void TFormAbout::ShowIcon()
+{
+    // Drawn for the display's own pixels, so that on a scaled screen it is as sharp as the text beside it.
+    const qreal ratio = devicePixelRatioF();
+    if (!Image1->pixmap().isNull() && Image1->pixmap().devicePixelRatio() == ratio)
+        return;
+    QPixmap picture = QPixmap::fromImage(ProgramIconImage(ratio));
+    picture.setDevicePixelRatio(ratio);
+    Image1->setPixmap(picture);
+}
+
+bool TFormAbout::event(QEvent* event)
+{
+    // Moved to a screen of another scale, or the scale changed: the picture follows.
+    if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Show)
+        ShowIcon();
+    return QDialog::event(event);
 }
 
 void TFormAbout::keyPressEvent(QKeyEvent* event)

@@ -42,10 +42,14 @@ public:
     void Button1Click(TObject* Sender);
 
 protected:
+    bool event(QEvent* event) override;
     // Enter acts only on a focused button and Escape on nothing: the dialog has no default or cancel button.
     void keyPressEvent(QKeyEvent* event) override;
     // Centred on the desktop, wherever the owner is.
     void showEvent(QShowEvent* event) override;
+
+private:
+    void ShowIcon();
 };
 
 // The dialog while it is shown; null otherwise.

@@ -1,16 +1,19 @@
-// Build-time tool: writes the program's icon as the PNG that the desktop's icon theme gets.
+// Build-time tool: writes the program's icon as a PNG that the desktop's icon theme gets, at 32 x 32 or at a
+// multiple of it.
 #include <QImage>
 #include <cstdio>
+#include <cstdlib>
 
 #include "about/Icon.h"
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+    const int scale = argc == 3 ? std::atoi(argv[2]) : 1;
+    if ((argc != 2 && argc != 3) || scale < 1) {
+        std::fprintf(stderr, "usage: %s OUTPUT.png [SCALE]\n", argv[0]);
         return 2;
     }
-    if (!ProgramIconImage().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
+    if (!ProgramIconImage(scale).save(QString::fromLocal8Bit(argv[1]), "PNG")) {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
         return 1;
     }

@@ -188,6 +188,22 @@ int StartSpeed(TMainfrm& form)
     return result;
 }
 
+// The cost of one phase of the demonstration (12 disks at speed 1), for comparing the same run on displays of
+// different scales; bench/run starts it once unscaled and once with the toolkit scaled by 2.
+int Phase(TMainfrm& form)
+{
+    form.edtCount->setText(QStringLiteral("12"));
+    form.edtSpeed->setText(QStringLiteral("1"));
+    const auto t0 = std::chrono::steady_clock::now();
+    form.btnStar->click();
+    const double total = Seconds(std::chrono::steady_clock::now() - t0);
+    const int moves = 4095;
+    std::printf("  device pixel ratio %g, window %dx%d (%dx%d device pixels): %d moves in %.2f s, %.1f us per phase\n",
+                form.devicePixelRatioF(), form.width(), form.height(), qRound(form.width() * form.devicePixelRatioF()),
+                qRound(form.height() * form.devicePixelRatioF()), moves, total, total / (moves * 3) * 1e6);
+    return form.edtStep->text() == QString::number(moves) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -195,8 +211,9 @@ int main(int argc, char** argv)
     const bool full = argc > 1 && std::strcmp(argv[1], "full") == 0;
     const bool start = argc > 1 && std::strcmp(argv[1], "start") == 0;
     const bool warm = argc > 1 && std::strcmp(argv[1], "warm") == 0;
-    if (!full && !start && !warm) {
-        std::fprintf(stderr, "usage: DemoBench full|start|warm   (on an X server: DISPLAY must be set)\n");
+    const bool phase = argc > 1 && std::strcmp(argv[1], "phase") == 0;
+    if (!full && !start && !warm && !phase) {
+        std::fprintf(stderr, "usage: DemoBench full|start|warm|phase   (on an X server: DISPLAY must be set)\n");
         return 2;
     }
     PrepareDisplayConnection();  // as the program does
@@ -208,5 +225,7 @@ int main(int argc, char** argv)
     }
     if (warm)
         return WarmUp(form);
+    if (phase)
+        return Phase(form);
     return full ? FullSpeed(form) : StartSpeed(form);
 }

@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "canvas/Raster.h"
@@ -23,11 +24,16 @@ TCanvas::TCanvas(int width, int height) : F(std::make_unique<TParts>()), FPalett
 
 TCanvas::~TCanvas() = default;
 
-void TCanvas::SetSize(int width, int height)
+void TCanvas::SetSize(int width, int height, qreal ratio)
 {
-    F->Raster.SetSize(width, height);
+    F->Raster.SetSize(width, height, ratio);
     F->Recorder.Reset();
     FChanged = F->Raster.Rect();
+}
+
+qreal TCanvas::Ratio() const
+{
+    return F->Raster.Ratio();
 }
 
 int TCanvas::Width() const
@@ -69,9 +75,18 @@ const QImage& TCanvas::Image()
 QRegion TCanvas::TakeChanged()
 {
     Rasterize();
-    QRegion r = FChanged & F->Raster.Rect();
+    QRegion r = FChanged;
     FChanged = QRegion();
-    return r;
+    // The toolkit rounds a rectangle's corner and its size to device pixels separately, which at a fractional
+    // ratio can fall one pixel short of the rectangle's own device pixels; one more pixel around covers them.
+    const qreal ratio = F->Raster.Ratio();
+    if (!r.isEmpty() && ratio != std::floor(ratio)) {
+        QRegion grown;
+        for (const QRect& rect : r)
+            grown |= rect.adjusted(-1, -1, 1, 1);
+        r = grown;
+    }
+    return r & F->Raster.Rect();
 }
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
@@ -123,6 +138,11 @@ void TCanvas::LineTo(int x, int y)
     } else {
         bounds = QRect(from, FPenPos).normalized().adjusted(-w, -w, w, w);
     }
+    // At a fractional ratio a line keeps its width in device pixels wherever it stands, so it may reach one
+    // device pixel past where its last logical row or column ends.
+    const qreal ratio = F->Raster.Ratio();
+    if (ratio != std::floor(ratio))
+        bounds.adjust(-1, -1, 1, 1);
     F->Recorder.Record(TOperation{TOperation::okLine, from.x(), from.y(), x, y, 0, 0, Resolve(Pen.Color).rgb(), 0, w,
                                   true, Pen.Mode, nullptr, QString(), bounds & F->Raster.Rect()},
                        false);

@@ -25,8 +25,10 @@ public:
     TBrush Brush;
     TFont Font;
 
-    // A new, blank image; the attributes are kept.
-    void SetSize(int width, int height);
+    // A new, blank image; the attributes are kept. Calls are given in the surface's pixels; the image holds
+    // `ratio` device pixels per pixel, the display's own resolution.
+    void SetSize(int width, int height, qreal ratio = 1);
+    qreal Ratio() const;
     int Width() const;
     int Height() const;
 
@@ -41,9 +43,10 @@ public:
     void TextOut(int x, int y, const QString& text);
     int TextWidth(const QString& text);
 
-    // The picture as drawn so far, for showing it.
+    // The picture as drawn so far, for showing it; in device pixels.
     const QImage& Image();
-    // The pixels changed since the last call, as a few rectangles that hold little else.
+    // The pixels changed since the last call, as a few rectangles that hold little else; in the surface's
+    // pixels, wide enough that the toolkit's rounding to device pixels covers every device pixel changed.
     QRegion TakeChanged();
 
 private:

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QWindow>
+#include <cmath>
 
 namespace {
 
@@ -45,14 +46,22 @@ TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent)
 void TPaintBox::SetBounds(int left, int top, int width, int height)
 {
     setGeometry(left, top, width, height);
-    if (Canvas.Width() != width || Canvas.Height() != height) {
-        Canvas.SetSize(width, height);
+    FitCanvas();
+}
+
+void TPaintBox::FitCanvas()
+{
+    // The window's ratio changes when it moves to a screen of another scale or the screen's scale changes.
+    const qreal ratio = devicePixelRatioF();
+    if (Canvas.Width() != width() || Canvas.Height() != height() || Canvas.Ratio() != ratio) {
+        Canvas.SetSize(width(), height(), ratio);
         FPaintAsked = true;
     }
 }
 
 void TPaintBox::PrepareCanvas()
 {
+    FitCanvas();
     // At the start of every paint cycle the surface hands the canvas its own font and colour.
     Canvas.SetPalette(palette());
     Canvas.Font = Font;
@@ -88,6 +97,7 @@ void TPaintBox::Present()
 
 void TPaintBox::paintEvent(QPaintEvent* event)
 {
+    FitCanvas();
     if (FPaintAsked) {
         CallPaintHandler();
         // The whole picture may have changed; the part outside this paint's region follows in the next one.
@@ -97,15 +107,31 @@ void TPaintBox::paintEvent(QPaintEvent* event)
     }
     QPainter p(this);
     const QImage& image = Canvas.Image();
-    for (const QRect& r : event->region())
-        p.drawImage(r.topLeft(), image, r);
+    const qreal ratio = Canvas.Ratio();
+    if (ratio == 1) {
+        for (const QRect& r : event->region())
+            p.drawImage(r.topLeft(), image, r);
+        return;
+    }
+    // The image holds the display's own pixels: it is copied one to one from the device pixel nearest the
+    // surface's origin, never resampled. Each rectangle's device pixels, and one more around them for the
+    // toolkit's rounding, are copied; the paint's clip keeps the copy inside the region asked for.
+    p.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    for (const QRect& r : event->region()) {
+        const QRect device =
+            QRect(QPoint(static_cast<int>(std::floor(r.left() * ratio)) - 1,
+                         static_cast<int>(std::floor(r.top() * ratio)) - 1),
+                  QPoint(static_cast<int>(std::ceil((r.right() + 1) * ratio)),
+                         static_cast<int>(std::ceil((r.bottom() + 1) * ratio)))) &
+            image.rect();
+        p.drawImage(device.topLeft(), image, device);
+    }
 }
 
 void TPaintBox::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (Canvas.Width() != width() || Canvas.Height() != height())
-        Canvas.SetSize(width(), height());
+    FitCanvas();
     FPaintAsked = true;
 }
 

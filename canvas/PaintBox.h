@@ -43,6 +43,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Sizes the canvas to the surface at the window's device pixel ratio.
+    void FitCanvas();
     void PrepareCanvas();
     // Runs the handler inside a paint cycle; answers what it drew.
     QRegion CallPaintHandler();

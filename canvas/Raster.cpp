@@ -1,4 +1,5 @@
-// Shapes are rasterised row by row, so outlines and fills land on exactly the pixels the convention names.
+// Shapes are rasterised row by row, so outlines and fills land on exactly the pixels the convention names. On a
+// scaled display the same is done at the display's pixels: edges at rounded products, widths rounded once.
 #include "canvas/Raster.h"
 
 #include <algorithm>
@@ -55,11 +56,13 @@ void FillPixels(quint32* first, int count, quint32 pixel)
 
 }  // namespace
 
-void TRaster::SetSize(int width, int height)
+void TRaster::SetSize(int width, int height, qreal ratio)
 {
     if (FPainter.isActive())
         FPainter.end();
-    FImage = QImage(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
+    FRatio = ratio > 0 ? ratio : 1;
+    FRect = QRect(0, 0, std::max(width, 0), std::max(height, 0));
+    FImage = QImage(At(FRect.width()), At(FRect.height()), QImage::Format_RGB32);
     FImage.fill(Qt::white);
     FMode = TPenMode::pmCopy;
     FPainterFont = nullptr;
@@ -72,9 +75,29 @@ const QImage& TRaster::Image()
     return FImage;
 }
 
+int TRaster::At(int logical) const
+{
+    if (FRatio == 1)
+        return logical;
+    return static_cast<int>(std::floor(logical * FRatio + 0.5));
+}
+
+QRect TRaster::Device(const QRect& logical) const
+{
+    if (FRatio == 1 || logical.isEmpty())
+        return logical;
+    return QRect(QPoint(At(logical.left()), At(logical.top())),
+                 QPoint(At(logical.right() + 1) - 1, At(logical.bottom() + 1) - 1));
+}
+
+int TRaster::Thickness(int logical) const
+{
+    return std::max(1, At(logical));
+}
+
 void TRaster::Execute(const TOperation& op, const QRect& clip)
 {
-    FClip = clip;
+    FClip = Device(clip) & FImage.rect();
     switch (op.Kind) {
     case TOperation::okShape: DrawShape(op); break;
     case TOperation::okLine: DrawLine(op); break;
@@ -167,19 +190,22 @@ const TRaster::TProfile& TRaster::Profile(int width, int height, int ew, int eh,
 
 void TRaster::DrawShape(const TOperation& op)
 {
-    const TProfile& profile = Profile(op.X2 - op.X1, op.Y2 - op.Y1, op.EW, op.EH, op.PenWidth, op.Outlined);
-    const QRect rows = op.Bounds & FClip;
+    // The corners are rounded and the outline eroded at the display's resolution.
+    const int x1 = At(op.X1), y1 = At(op.Y1);
+    const TProfile& profile = Profile(At(op.X2) - x1, At(op.Y2) - y1, At(op.EW), At(op.EH), Thickness(op.PenWidth),
+                                      op.Outlined);
+    const QRect rows = Device(op.Bounds) & FClip;
     const int left = FClip.left();
     const int right = FClip.right();
     auto run = [&](int y, int l, int r, QRgb pixel) {
-        l = std::max(op.X1 + l, left);
-        r = std::min(op.X1 + r, right);
+        l = std::max(x1 + l, left);
+        r = std::min(x1 + r, right);
         if (l <= r)
             Fill(QRect(l, y, r - l + 1, 1), pixel);
     };
     for (int y = rows.top(); y <= rows.bottom(); ++y) {
-        const TSpan s = profile.Spans[y - op.Y1];
-        const TSpan in = profile.Inner[y - op.Y1];
+        const TSpan s = profile.Spans[y - y1];
+        const TSpan in = profile.Inner[y - y1];
         if (s.Empty())
             continue;
         SetMode(op.Mode);
@@ -199,14 +225,26 @@ void TRaster::DrawLine(const TOperation& op)
 {
     SetMode(op.Mode);
     if (op.X1 == op.X2 || op.Y1 == op.Y2) {
-        Fill(op.Bounds, op.Pen);
+        // The pixels along the line from its start up to its end point, which is left out; across it, the
+        // pen's width in device pixels from where its first logical row or column starts.
+        const int w = op.PenWidth;
+        const bool across = op.Y1 == op.Y2;
+        const int from = across ? op.X1 : op.Y1;
+        const int to = across ? op.X2 : op.Y2;
+        const int first = from < to ? from : to + 1;
+        const int last = from < to ? to - 1 : from;
+        const int side = At((across ? op.Y1 : op.X1) - w / 2);
+        const int along = At(first);
+        const int length = At(last + 1) - along;
+        Fill(across ? QRect(along, side, length, Thickness(w)) : QRect(side, along, Thickness(w), length), op.Pen);
         SetMode(TPenMode::pmCopy);
         return;
     }
     // A slanted line is drawn whole into a mask and put on the image through it: the toolkit places the pixels
     // of a clipped line a little differently from those of the whole one, and a redraw clips.
     const int w = op.PenWidth;
-    const QRect whole = QRect(QPoint(op.X1, op.Y1), QPoint(op.X2, op.Y2)).normalized().adjusted(-w, -w, w, w);
+    const QRect whole =
+        Device(QRect(QPoint(op.X1, op.Y1), QPoint(op.X2, op.Y2)).normalized().adjusted(-w - 1, -w - 1, w + 1, w + 1));
     const QRect rows = whole & FClip;
     if (rows.isEmpty()) {
         SetMode(TPenMode::pmCopy);
@@ -218,7 +256,8 @@ void TRaster::DrawLine(const TOperation& op)
         QPainter p(&mask);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.translate(-whole.topLeft());
-        p.setPen(QPen(Qt::black, w, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        p.scale(FRatio, FRatio);
+        p.setPen(QPen(Qt::black, Thickness(w) / FRatio, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
         p.drawLine(op.X1, op.Y1, op.X2, op.Y2);
     }
     for (int y = rows.top(); y <= rows.bottom(); ++y) {
@@ -242,27 +281,36 @@ void TRaster::DrawText(const TOperation& op)
 {
     TFontEntry& font = *op.Font;
     TFontEntry::TText& laid = FTexts.Laid(font, op.Text);
-    const QRect cell(op.X1, op.Y1, op.X2 - op.X1, op.Y2 - op.Y1);
+    const QRect cell = Device(QRect(op.X1, op.Y1, op.X2 - op.X1, op.Y2 - op.Y1));
     if (!TTextCache::FitsCell(font, laid)) {
         Fill(cell, op.Brush);
         QPainter& p = Painter();
-        p.setClipRect(FClip);
+        // Glyphs drawn at the display's resolution stop at the call's own pixels, so a redraw of part of the
+        // picture puts down exactly what a whole one does.
+        p.setClipRect(FRatio == 1 ? FClip : Device(op.Bounds) & FClip);
         if (FPainterFont != &font.Font) {
             p.setFont(font.Font);
             FPainterFont = &font.Font;
         }
         p.setPen(QColor(op.Pen));
-        p.drawStaticText(op.X1, op.Y1, laid.Layout);
+        if (FRatio == 1) {
+            p.drawStaticText(op.X1, op.Y1, laid.Layout);
+        } else {
+            p.setTransform(QTransform::fromTranslate(cell.left(), cell.top()).scale(FRatio, FRatio));
+            p.drawStaticText(0, 0, laid.Layout);
+            p.resetTransform();
+        }
         p.setClipping(false);
         return;
     }
     // The same labels are drawn at every redraw: their finished cells are copied, not drawn again.
-    const QImage& finished = FTexts.Cell(font, laid, op.Pen, op.Brush);
+    const QImage& finished = FTexts.Cell(font, laid, op.Pen, op.Brush, FRatio, cell.size());
     const QRect target = cell & FClip;
     if (target.isEmpty())
         return;
     const int bytes = target.width() * 4;
     for (int row = target.top(); row <= target.bottom(); ++row)
         std::memcpy(FImage.scanLine(row) + target.left() * 4,
-                    finished.constScanLine(row - op.Y1) + (target.left() - op.X1) * 4, static_cast<std::size_t>(bytes));
+                    finished.constScanLine(row - cell.top()) + (target.left() - cell.left()) * 4,
+                    static_cast<std::size_t>(bytes));
 }

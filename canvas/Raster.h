@@ -16,13 +16,15 @@ class TRaster {
 public:
     explicit TRaster(TTextCache& texts) : FTexts(texts) {}
 
-    // A new, white image.
-    void SetSize(int width, int height);
-    // Puts one call on the image, changing no pixel outside the clip.
+    // A new, white image of the surface's size at `ratio` device pixels per pixel.
+    void SetSize(int width, int height, qreal ratio = 1);
+    // Puts one call on the image, changing no device pixel outside those of the (logical) clip.
     void Execute(const TOperation& op, const QRect& clip);
-    // The image with every call so far on it, for reading.
+    // The image with every call so far on it, for reading; in device pixels.
     const QImage& Image();
-    QRect Rect() const { return FImage.rect(); }
+    // The surface in logical pixels, in which calls are given.
+    QRect Rect() const { return FRect; }
+    qreal Ratio() const { return FRatio; }
 
 private:
     struct TSpan {
@@ -37,6 +39,11 @@ private:
         std::vector<TSpan> Inner;
     };
 
+    // Where a logical pixel edge lies in device pixels; the device pixels of a logical rectangle.
+    int At(int logical) const;
+    QRect Device(const QRect& logical) const;
+    // A logical width in device pixels: the same wherever the line stands.
+    int Thickness(int logical) const;
     QPainter& Painter();
     const TProfile& Profile(int width, int height, int ew, int eh, int penWidth, bool outlined);
     void DrawShape(const TOperation& op);
@@ -47,6 +54,8 @@ private:
 
     TTextCache& FTexts;
     QImage FImage;
+    QRect FRect;
+    qreal FRatio = 1;
     QPainter FPainter;
     TPenMode FMode = TPenMode::pmCopy;
     const QFont* FPainterFont = nullptr;

@@ -44,18 +44,25 @@ bool TTextCache::FitsCell(const TFontEntry& font, const TFontEntry::TText& laid)
     return QRect(0, 0, laid.Width, font.Metrics.height()).contains(laid.Bounds);
 }
 
-const QImage& TTextCache::Cell(TFontEntry& font, TFontEntry::TText& laid, QRgb text, QRgb back)
+const QImage& TTextCache::Cell(TFontEntry& font, TFontEntry::TText& laid, QRgb text, QRgb back, qreal ratio,
+                               QSize size)
 {
-    if (laid.Cell.isNull() || laid.CellText != text || laid.CellBack != back) {
-        laid.Cell = QImage(laid.Width, font.Metrics.height(), QImage::Format_RGB32);
+    // At a fractional ratio a cell's width in device pixels depends on where it stands, by one pixel.
+    if (laid.Cell.isNull() || laid.CellText != text || laid.CellBack != back || laid.CellRatio != ratio ||
+        laid.Cell.size() != size) {
+        laid.Cell = QImage(size, QImage::Format_RGB32);
         laid.Cell.fill(QColor(back));
         QPainter p(&laid.Cell);
+        // Scaled by the painter, the glyphs are drawn from the font's outlines at the display's resolution.
+        if (ratio != 1)
+            p.scale(ratio, ratio);
         p.setFont(font.Font);
         p.setPen(QColor(text));
         p.drawStaticText(0, 0, laid.Layout);
         p.end();
         laid.CellText = text;
         laid.CellBack = back;
+        laid.CellRatio = ratio;
     }
     return laid.Cell;
 }

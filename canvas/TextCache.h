@@ -24,6 +24,7 @@ struct TFontEntry {
         QImage Cell;
         QRgb CellText = 0;
         QRgb CellBack = 0;
+        qreal CellRatio = 1;
     };
     QHash<QString, TText> Texts;
 };
@@ -35,8 +36,9 @@ public:
     TFontEntry::TText& Laid(TFontEntry& font, const QString& text);
     // True when the text's glyphs stay inside its cell, so the cell can be kept finished.
     static bool FitsCell(const TFontEntry& font, const TFontEntry::TText& laid);
-    // The text drawn in its cell in the given colours; only for texts that fit their cell.
-    const QImage& Cell(TFontEntry& font, TFontEntry::TText& laid, QRgb text, QRgb back);
+    // The text drawn in its cell in the given colours, at `ratio` device pixels per pixel in a cell of `size`
+    // device pixels; only for texts that fit their cell.
+    const QImage& Cell(TFontEntry& font, TFontEntry::TText& laid, QRgb text, QRgb back, qreal ratio, QSize size);
 
 private:
     // Drawing switches between a few fonts all the time (the surface's own, the labels'), so each stays ready.

@@ -11,6 +11,7 @@ foreach(path
     share/man/man6/RoverOriru.6
     share/applications/org.example.roveroriru.desktop
     share/icons/hicolor/32x32/apps/roveroriru.png
+    share/icons/hicolor/64x64/apps/roveroriru.png
     share/icons/hicolor/scalable/apps/roveroriru.svg
     share/metainfo/org.example.roveroriru.metainfo.xml)
   if(NOT EXISTS "${prefix}/${path}")

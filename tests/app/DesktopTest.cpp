@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QSet>
 #include <QMap>
 #include <QXmlStreamReader>
 
@@ -14,10 +15,10 @@ namespace {
 
 const QString AppDir = QStringLiteral(ROVERORIRU_APP_DIR);
 
-// Draws the SVG's rectangles, the only shapes the icon uses, at one pixel per unit.
-QImage RenderRects(const QString& path)
+// Draws the SVG's rectangles, the only shapes the icon uses, at `scale` whole pixels per unit.
+QImage RenderRects(const QString& path, int scale)
 {
-    QImage image(32, 32, QImage::Format_ARGB32);
+    QImage image(32 * scale, 32 * scale, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -32,8 +33,8 @@ QImage RenderRects(const QString& path)
             if (a.value("viewBox") != QLatin1String("0 0 32 32"))
                 return QImage();
         } else if (xml.name() == QLatin1String("rect")) {
-            painter.fillRect(QRect(a.value("x").toInt(), a.value("y").toInt(), a.value("width").toInt(),
-                                   a.value("height").toInt()),
+            painter.fillRect(QRect(a.value("x").toInt() * scale, a.value("y").toInt() * scale,
+                                   a.value("width").toInt() * scale, a.value("height").toInt() * scale),
                              QColor(a.value("fill").toString()));
         } else {
             return QImage();  // a shape this check cannot draw
@@ -44,9 +45,37 @@ QImage RenderRects(const QString& path)
 
 TEST(DesktopTest, ScalableIconIsTheProgramIcon)
 {
-    const QImage svg = RenderRects(AppDir + "/roveroriru.svg");
-    ASSERT_FALSE(svg.isNull());
-    EXPECT_EQ(svg, ProgramIconImage());
+    for (const int scale : {1, 2}) {
+        const QImage svg = RenderRects(AppDir + "/roveroriru.svg", scale);
+        ASSERT_FALSE(svg.isNull());
+        EXPECT_EQ(svg, ProgramIconImage(scale)) << "at " << scale * 32 << " x " << scale * 32;
+    }
+}
+
+// At fractional scales every bar still ends on a whole pixel: the picture holds only its three colours.
+TEST(DesktopTest, IconAtFractionalScalesHasNoBlendedPixels)
+{
+    for (const qreal scale : {1.25, 1.5, 2.0}) {
+        const QImage icon = ProgramIconImage(scale);
+        EXPECT_EQ(icon.width(), qRound(32 * scale)) << scale;
+        QSet<QRgb> colours;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                colours.insert(icon.pixel(x, y));
+        EXPECT_EQ(colours, (QSet<QRgb>{qRgba(0, 0, 0, 255), qRgba(255, 0, 0, 255), qRgba(0, 0, 0, 0)})) << scale;
+        // The pole is round(2 * scale) pixels wide, as every line of its logical width.
+        int pole = 0;
+        for (int x = 0; x < icon.width(); ++x)
+            pole += icon.pixel(x, qRound(5 * scale)) == qRgba(0, 0, 0, 255);
+        EXPECT_EQ(pole, qRound(2 * scale)) << scale;
+    }
+}
+
+TEST(DesktopTest, WindowIconComesAt32And64Pixels)
+{
+    const QList<QSize> sizes = ProgramIcon().availableSizes();
+    EXPECT_TRUE(sizes.contains(QSize(32, 32)));
+    EXPECT_TRUE(sizes.contains(QSize(64, 64)));
 }
 
 TEST(DesktopTest, EntryAndMetadataNameTheInstalledFiles)

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QSet>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -392,3 +394,180 @@ TEST(CanvasTest, RandomRedrawsEqualAFreshDrawingAndReportEveryChangedPixel)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// On a scaled display the canvas draws in the same logical coordinates at `ratio` device pixels per pixel.
+
+// The widths of the runs of `colour` along one row or column of the image.
+std::vector<int> Runs(const QImage& image, bool row, int at, QRgb colour)
+{
+    std::vector<int> runs;
+    const int length = row ? image.width() : image.height();
+    int run = 0;
+    for (int i = 0; i <= length; ++i) {
+        const bool on = i < length && (row ? image.pixel(i, at) : image.pixel(at, i)) == colour;
+        if (on) {
+            ++run;
+        } else if (run > 0) {
+            runs.push_back(run);
+            run = 0;
+        }
+    }
+    return runs;
+}
+
+int Device(qreal ratio, int logical)
+{
+    return qRound(logical * ratio);
+}
+
+const qreal Ratios[] = {1.25, 1.5, 2.0};
+
+TEST(CanvasScaledTest, ImageHoldsTheDisplaysPixels)
+{
+    for (const qreal ratio : Ratios) {
+        TCanvas canvas;
+        canvas.SetSize(530, 337, ratio);
+        EXPECT_EQ(canvas.Width(), 530) << "logical width at " << ratio;
+        EXPECT_EQ(canvas.Height(), 337);
+        EXPECT_EQ(canvas.Ratio(), ratio);
+        EXPECT_EQ(canvas.Image().size(), QSize(Device(ratio, 530), Device(ratio, 337))) << ratio;
+    }
+}
+
+TEST(CanvasScaledTest, LinesOfOneWidthAreEquallyWideWhereverTheyStand)
+{
+    for (const qreal ratio : Ratios) {
+        TCanvas canvas;
+        canvas.SetSize(530, 337, ratio);
+        canvas.Pen.Width = 3;
+        // The poles and base lines of a board, at its three pegs and at other places.
+        const int poles[] = {89, 120, 125, 131, 138, 252, 415};
+        for (const int c : poles) {
+            canvas.MoveTo(c, 200);
+            canvas.LineTo(c, 292);
+        }
+        const int rows[] = {292, 296, 300, 305, 311};
+        for (const int y : rows) {
+            canvas.MoveTo(15, y);
+            canvas.LineTo(163, y);
+        }
+        const QImage& image = canvas.Image();
+        const int wide = qRound(3 * ratio);
+        EXPECT_EQ(Runs(image, true, Device(ratio, 250), qRgb(0, 0, 0)), std::vector<int>(std::size(poles), wide))
+            << "pole widths at ratio " << ratio;
+        EXPECT_EQ(Runs(image, false, Device(ratio, 50), qRgb(0, 0, 0)), std::vector<int>(std::size(rows), wide))
+            << "line widths at ratio " << ratio;
+        // Each line's first row or column is where its logical one starts.
+        for (const int c : poles) {
+            EXPECT_EQ(QColor(image.pixel(Device(ratio, c - 1), Device(ratio, 250))), Black) << c << " at " << ratio;
+            EXPECT_EQ(QColor(image.pixel(Device(ratio, c - 1) - 1, Device(ratio, 250))), White) << c << " at " << ratio;
+        }
+    }
+}
+
+TEST(CanvasScaledTest, DiskOutlinesAreEvenAndEdgesFallOnWholePixels)
+{
+    for (const qreal ratio : Ratios) {
+        TCanvas canvas;
+        canvas.SetSize(530, 337, ratio);
+        canvas.Brush.Color = clGreen;
+        // Five disks of a stack and the same disk at other places.
+        const QRect disks[] = {{27, 283, 124, 7}, {39, 274, 100, 7}, {51, 265, 76, 7}, {63, 256, 52, 7},
+                               {75, 247, 28, 7},  {238, 202, 28, 7}, {401, 203, 28, 7}, {200, 30, 29, 7}};
+        for (const QRect& d : disks)
+            canvas.RoundRect(d.left(), d.top(), d.left() + d.width(), d.top() + d.height(), 5, 5);
+        const QImage& image = canvas.Image();
+        const int outline = qRound(ratio);
+        for (const QRect& d : disks) {
+            const int l = Device(ratio, d.left()), r = Device(ratio, d.left() + d.width());
+            const int t = Device(ratio, d.top()), b = Device(ratio, d.top() + d.height());
+            const int cy = (t + b) / 2, cx = (l + r) / 2;
+            // Across the middle row: white, the outline, green, the outline, white; nothing blended.
+            for (int x = l - 2; x < r + 2; ++x) {
+                const QColor want = x < l || x >= r ? White : (x < l + outline || x >= r - outline) ? Black : Green;
+                ASSERT_EQ(QColor(image.pixel(x, cy)), want) << "column " << x << " of " << d.left() << "," << d.top()
+                                                            << " at " << ratio;
+            }
+            for (int y = t - 2; y < b + 2; ++y) {
+                const QColor want = y < t || y >= b ? White : (y < t + outline || y >= b - outline) ? Black : Green;
+                ASSERT_EQ(QColor(image.pixel(cx, y)), want) << "row " << y << " of " << d.left() << "," << d.top()
+                                                            << " at " << ratio;
+            }
+            // The corners are cut, at the display's resolution: the corner pixel is background.
+            EXPECT_EQ(QColor(image.pixel(l, t)), White) << ratio;
+            EXPECT_EQ(QColor(image.pixel(r - 1, b - 1)), White) << ratio;
+        }
+        // The picture holds no colour but the three drawn: no half-covered pixel anywhere.
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                colours.insert(image.pixel(x, y));
+        EXPECT_EQ(colours, (QSet<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(0, 128, 0)})) << ratio;
+    }
+}
+
+// The same text drawn at scale 1 and enlarged would be made of ratio x ratio blocks; drawn at the display's
+// resolution it has edges inside them, and it still starts at its logical position.
+TEST(CanvasScaledTest, TextsAreDrawnAtTheDisplaysResolution)
+{
+    TCanvas canvas;
+    canvas.SetSize(200, 100, 2);
+    canvas.Brush.Color = clGreen;
+    canvas.Font.Size = 10;
+    canvas.Font.Style = fsBold;
+    const int w = canvas.TextWidth(QStringLiteral("X"));
+    EXPECT_EQ(w, 9) << "text widths stay logical";
+    canvas.TextOut(10, 5, QStringLiteral("X"));
+    canvas.Font.Size = 40;
+    canvas.TextOut(60, 20, QStringLiteral("赢了"));
+    const QImage& image = canvas.Image();
+    EXPECT_EQ(QColor(image.pixel(20, 10)), Green) << "the cell starts at (10, 5), device (20, 10)";
+    EXPECT_EQ(QColor(image.pixel(19, 10)), White);
+    EXPECT_EQ(QColor(image.pixel(2 * (10 + w) - 1, 10)), Green);
+    EXPECT_EQ(QColor(image.pixel(2 * (10 + w), 10)), White);
+    for (const QRect logical : {QRect(10, 5, w, 16), QRect(60, 20, 120, 60)}) {
+        int mixed = 0, dark = 0;
+        for (int y = logical.top(); y <= logical.bottom(); ++y)
+            for (int x = logical.left(); x <= logical.right(); ++x) {
+                const QRgb a = image.pixel(2 * x, 2 * y);
+                mixed += a != image.pixel(2 * x + 1, 2 * y) || a != image.pixel(2 * x, 2 * y + 1) ||
+                         a != image.pixel(2 * x + 1, 2 * y + 1);
+                dark += qGray(a) < 60;
+            }
+        EXPECT_GT(dark, 10) << "no text drawn at " << logical.x();
+        EXPECT_GT(mixed, 8) << "the text at " << logical.x() << " is an enlarged picture";
+    }
+}
+
+TEST(CanvasScaledTest, ARedrawAtAFractionalRatioEqualsAFreshOneAndReportsItsDevicePixels)
+{
+    for (const qreal ratio : Ratios) {
+        TCanvas canvas;
+        canvas.SetSize(100, 80, ratio);
+        DrawPicture(canvas, 0, false);
+        canvas.TakeChanged();
+        for (const auto& c : {std::pair{20, false}, std::pair{20, true}, std::pair{7, false}, std::pair{0, false}}) {
+            const QImage before = canvas.Image().copy();
+            DrawPicture(canvas, c.first, c.second);
+            const QRegion changed = canvas.TakeChanged();
+            TCanvas fresh;
+            fresh.SetSize(100, 80, ratio);
+            DrawPicture(fresh, c.first, c.second);
+            ASSERT_EQ(canvas.Image(), fresh.Image()) << c.first << " " << c.second << " at " << ratio;
+            // The toolkit turns a logical rectangle into device pixels by rounding its corner and its size;
+            // every device pixel that changed must lie in what the reported rectangles become.
+            QRegion device;
+            for (const QRect& r : changed)
+                device |= QRect(QPoint(qRound(r.x() * ratio), qRound(r.y() * ratio)),
+                                QSize(qRound(r.width() * ratio), qRound(r.height() * ratio)));
+            for (int y = 0; y < before.height(); ++y)
+                for (int x = 0; x < before.width(); ++x) {
+                    if (before.pixel(x, y) != canvas.Image().pixel(x, y)) {
+                        ASSERT_TRUE(device.contains(QPoint(x, y)))
+                            << "device pixel " << x << "," << y << " changed outside the report at " << ratio;
+                    }
+                }
+        }
+    }
+}

@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -192,4 +194,90 @@ bool StartSuiteServer(TXServer& server, std::string& error)
         return false;
     }
     return true;
+}
+
+TWaylandServer::~TWaylandServer()
+{
+    FProcess.Stop();
+    if (FRuntimeDir.empty())
+        return;
+    if (DIR* dir = opendir(FRuntimeDir.c_str())) {
+        while (const dirent* entry = readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                unlink((FRuntimeDir + "/" + entry->d_name).c_str());
+        closedir(dir);
+    }
+    rmdir(FRuntimeDir.c_str());
+}
+
+bool TWaylandServer::Start(int scale, std::string& error, int width, int height)
+{
+    // Wayland clients find the compositor's socket in XDG_RUNTIME_DIR, which must be private to its user;
+    // a directory of our own keeps parallel runs apart.
+    char dir[] = "/tmp/roveroriru-wayland-XXXXXX";
+    if (!mkdtemp(dir)) {
+        error = std::string("cannot make a runtime directory: ") + std::strerror(errno);
+        return false;
+    }
+    chmod(dir, 0700);
+    FRuntimeDir = dir;
+    FSocket = "wayland-e2e";
+    setenv("XDG_RUNTIME_DIR", FRuntimeDir.c_str(), 1);
+    // As root with no seat, only the headless backend with the pixman renderer runs; --no-config keeps a
+    // user's weston.ini out, --idle-time=0 keeps the screen from blanking during a long test, and its log
+    // goes into the runtime directory instead of the test's output.
+    if (!FProcess.Start({"weston", "--backend=headless-backend.so", "--use-pixman", "--no-config", "--idle-time=0",
+                         "--debug", "--log=" + FRuntimeDir + "/weston.log", "--socket=" + FSocket, "--width=" + std::to_string(width),
+                         "--height=" + std::to_string(height), "--scale=" + std::to_string(scale)},
+                        error)) {
+        error += " (weston is needed: make test installs it)";
+        return false;
+    }
+    const std::string socket = FRuntimeDir + "/" + FSocket;
+    struct stat st {};
+    if (!PollUntil([&] { return stat(socket.c_str(), &st) == 0 || !FProcess.Running(); }, std::chrono::seconds(15)) ||
+        !FProcess.Running()) {
+        error = FProcess.Running() ? "weston made no socket within 15 s" : "weston ended at start";
+        return false;
+    }
+    return true;
+}
+
+std::string TWaylandServer::Screenshot(std::string& error)
+{
+    // The screenshooter writes wayland-screenshot-<time>.png into its working directory; it runs in a
+    // directory of its own so that the one file there is the new shot.
+    const std::string shots = FRuntimeDir + "/shots";
+    mkdir(shots.c_str(), 0700);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, shots.c_str());
+    std::vector<std::string> argv{"weston-screenshooter"};
+    std::vector<char*> args = CArgs(argv);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        error = std::string("cannot start weston-screenshooter: ") + std::strerror(rc);
+        return {};
+    }
+    int status = 0;
+    const bool ended = PollUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(10),
+                                 std::chrono::milliseconds(10));
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        error = "weston-screenshooter took more than 10 s";
+        return {};
+    }
+    std::string found;
+    if (DIR* dir = opendir(shots.c_str())) {
+        while (const dirent* entry = readdir(dir))
+            if (std::strstr(entry->d_name, ".png"))
+                found = shots + "/" + entry->d_name;
+        closedir(dir);
+    }
+    if (found.empty())
+        error = "weston-screenshooter wrote no picture (exit status " + std::to_string(status) + ")";
+    return found;
 }

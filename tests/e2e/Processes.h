@@ -52,6 +52,26 @@ private:
     std::string FDisplay;
 };
 
+// A headless weston of our own at a given output scale, drawing in memory with the pixman renderer, in a private
+// runtime directory; its debug protocol is on so that weston-screenshooter can take the screen.
+class TWaylandServer {
+public:
+    ~TWaylandServer();
+    // Width and height are in output pixels before scaling; the screen shot is scale times as large.
+    // Sets XDG_RUNTIME_DIR for this process and the clients it starts afterwards.
+    bool Start(int scale, std::string& error, int width = 1280, int height = 800);
+    // For clients: XDG_RUNTIME_DIR and WAYLAND_DISPLAY.
+    const std::string& RuntimeDir() const { return FRuntimeDir; }
+    const std::string& Socket() const { return FSocket; }
+    // The whole screen as a PNG file's path, or empty with the reason in error; the caller removes the file.
+    std::string Screenshot(std::string& error);
+
+private:
+    TChild FProcess;
+    std::string FRuntimeDir;
+    std::string FSocket;
+};
+
 // Polls condition until it holds or timeout passes; answers the last result.
 template <typename F>
 bool PollUntil(F condition, std::chrono::milliseconds timeout, std::chrono::milliseconds step = std::chrono::milliseconds(50))

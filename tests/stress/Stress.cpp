@@ -30,6 +30,7 @@ public:
             std::printf("the window was never shown\n");
             return 2;
         }
+        std::printf("device pixel ratio %g\n", w.PaintBoxRoverOriru->devicePixelRatioF());
         w.edtSpeed->setText(QStringLiteral("1"));
         NewGame();
         const auto started = std::chrono::steady_clock::now();
@@ -272,11 +273,14 @@ private:
             return;
         const QImage& image = w.PaintBoxRoverOriru->Canvas.Image();
         const QColor background = w.Background();
+        // On a scaled display the image holds device pixels: a logical pixel starts at the rounded product.
+        const qreal ratio = w.PaintBoxRoverOriru->Canvas.Ratio();
         auto sample = [&](int x, int y, const QColor& expected, bool equal, const char* what) {
-            if (!image.rect().contains(x, y))
+            const QPoint device(qRound(x * ratio), qRound(y * ratio));
+            if (!image.rect().contains(device))
                 return;
             ++FPixelsChecked;
-            const QColor seen(image.pixel(x, y));
+            const QColor seen(image.pixel(device));
             // By value: a palette's colour and a pixel's colour may differ in how they are specified.
             if ((seen.rgb() == expected.rgb()) != equal)
                 Fail(std::string(what) + " at " + std::to_string(x) + "," + std::to_string(y) + ": " +

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <sys/wait.h>
 
-#include "Processes.h"
+#include "XSuite.h"
 
 namespace {
 
@@ -51,53 +51,26 @@ protected:
         // The program and the tools run with no locale, as on a minimal system, whatever the caller's is;
         // StartSettingsTest.cpp runs the program under the other settings.
         ClearLocaleEnvironment();
-        FServer = new TXServer;
-        if (!StartSuiteServer(*FServer, FServerError))
-            return;
-        static int argc = 1;
-        static char name[] = "e2e_tests";
-        static char* argv[] = {name, nullptr};
-        FApp = new QGuiApplication(argc, argv);
+        FSuite.Start("e2e_tests");
     }
 
-    static void TearDownTestSuite()
-    {
-        // The toolkit's connection goes before the server does.
-        delete FApp;
-        FApp = nullptr;
-        delete FServer;
-        FServer = nullptr;
-    }
+    static void TearDownTestSuite() { FSuite.Stop(); }
 
     void SetUp() override
     {
-        ASSERT_NE(FApp, nullptr) << "no X server for the test: " << FServerError;
+        ASSERT_TRUE(FSuite.Ready()) << "no X server for the test: " << FSuite.Error();
         std::string error;
         ASSERT_TRUE(FProgram.Start({ROVERORIRU_PROGRAM}, error)) << error;
 
-        std::string window;
-        ASSERT_TRUE(PollUntil(
-            [&] {
-                window = RunCommand({"xdotool", "search", "--onlyvisible", "--name", TitlePattern}).Output;
-                return !window.empty() || !FProgram.Running();
-            },
-            20s))
-            << "no window titled " << Title << " appeared";
+        FWindow = WaitForWindow({"--name", TitlePattern}, FProgram, 20s);
+        ASSERT_FALSE(FWindow.empty()) << "no window titled " << Title << " appeared";
         ASSERT_TRUE(FProgram.Running()) << "the program ended before showing its window";
-        FWindow = window.substr(0, window.find('\n'));
 
-        std::istringstream geometry(RunCommand({"xdotool", "getwindowgeometry", "--shell", FWindow}).Output);
-        for (std::string line; std::getline(geometry, line);) {
-            const auto eq = line.find('=');
-            if (eq == std::string::npos)
-                continue;
-            const std::string key = line.substr(0, eq);
-            const int value = std::atoi(line.c_str() + eq + 1);
-            if (key == "X") FWinX = value;
-            if (key == "Y") FWinY = value;
-            if (key == "WIDTH") FWinWidth = value;
-            if (key == "HEIGHT") FWinHeight = value;
-        }
+        const std::map<std::string, int> g = WindowGeometry(FWindow);
+        FWinX = g.at("X");
+        FWinY = g.at("Y");
+        FWinWidth = g.at("WIDTH");
+        FWinHeight = g.at("HEIGHT");
         ASSERT_GT(FWinWidth, 0) << "no geometry for window " << FWindow;
         // Key events reach the window that has the input focus; with no window manager we give it ourselves.
         Xdo({"windowfocus", "--sync", FWindow});
@@ -214,9 +187,7 @@ protected:
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
 
-    static TXServer* FServer;
-    static std::string FServerError;
-    static QGuiApplication* FApp;
+    static TXSuite FSuite;
 
     TChild FProgram;
     std::string FWindow;
@@ -224,9 +195,7 @@ protected:
     int FSurfaceLeft = 0, FSurfaceTop = 0;
 };
 
-TXServer* EndToEnd::FServer = nullptr;
-std::string EndToEnd::FServerError;
-QGuiApplication* EndToEnd::FApp = nullptr;
+TXSuite EndToEnd::FSuite;
 
 TEST_F(EndToEnd, StartsWithFiveGreenDisksOnXOverTheWindowFace)
 {

@@ -180,9 +180,9 @@ void ClearLocaleEnvironment()
         unsetenv(name.c_str());
 }
 
-bool StartSuiteServer(TXServer& server, std::string& error)
+bool StartSuiteServer(TXServer& server, std::string& error, const std::string& screen)
 {
-    if (!server.Start(error))
+    if (!server.Start(error, screen))
         return false;
     setenv("DISPLAY", server.Display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);

@@ -93,4 +93,4 @@ void ClearLocaleEnvironment();
 
 // Starts server for a test suite and points DISPLAY, and the toolkit, of this process and all it starts at
 // it; answers once the server takes connections, or false with the reason in error.
-bool StartSuiteServer(TXServer& server, std::string& error);
+bool StartSuiteServer(TXServer& server, std::string& error, const std::string& screen = "1280x800x24");

@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "Processes.h"
+#include "XSuite.h"
 
 namespace {
 
@@ -184,54 +184,29 @@ protected:
     static void SetUpTestSuite()
     {
         // A screen twice the usual size in device pixels, so the doubled window fits on it.
-        FServer = new TXServer;
-        if (!FServer->Start(FServerError, "2560x1600x24"))
-            return;
-        setenv("DISPLAY", FServer->Display().c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        if (!PollUntil([] { return RunCommand({"xdotool", "getdisplaygeometry"}).ExitCode == 0; }, 10s)) {
-            FServerError = "the X server on " + FServer->Display() + " takes no connections (is xdotool installed?)";
-            return;
-        }
-        static int argc = 1;
-        static char name[] = "scaled_e2e_tests";
-        static char* argv[] = {name, nullptr};
         // This process takes screen shots at the server's own pixels; only the program is scaled.
-        FApp = new QGuiApplication(argc, argv);
+        FSuite.Start("scaled_e2e_tests", "2560x1600x24");
     }
 
-    static void TearDownTestSuite()
-    {
-        delete FApp;
-        FApp = nullptr;
-        delete FServer;
-        FServer = nullptr;
-    }
+    static void TearDownTestSuite() { FSuite.Stop(); }
 
     void SetUp() override
     {
-        ASSERT_NE(FApp, nullptr) << "no X server for the test: " << FServerError;
+        ASSERT_TRUE(FSuite.Ready()) << "no X server for the test: " << FSuite.Error();
         setenv("QT_SCALE_FACTOR", "2", 1);
         std::string error;
         const bool started = FProgram.Start({ROVERORIRU_PROGRAM}, error);
         unsetenv("QT_SCALE_FACTOR");
         ASSERT_TRUE(started) << error;
-        std::string window;
-        ASSERT_TRUE(PollUntil(
-            [&] {
-                window = RunCommand({"xdotool", "search", "--onlyvisible", "--name", TitlePattern}).Output;
-                return !window.empty() || !FProgram.Running();
-            },
-            20s))
-            << "no main window appeared";
+        FWindow = WaitForWindow({"--name", TitlePattern}, FProgram, 20s);
+        ASSERT_FALSE(FWindow.empty()) << "no main window appeared";
         ASSERT_TRUE(FProgram.Running());
-        FWindow = window.substr(0, window.find('\n'));
         Xdo({"windowfocus", "--sync", FWindow});
         // The window may be mapped first and placed afterwards: wait until the board is where the window is.
         std::map<std::string, int> g;
         ASSERT_TRUE(PollUntil(
             [&] {
-                g = Geometry(FWindow);
+                g = WindowGeometry(FWindow);
                 const QImage shot = Shot();
                 TScaledBoard board(shot, S);
                 if (!board.Locate() || board.Left() != g.at("X"))
@@ -251,16 +226,6 @@ protected:
     }
 
     void TearDown() override { FProgram.Stop(); }
-
-    std::map<std::string, int> Geometry(const std::string& window) const
-    {
-        std::map<std::string, int> g{{"X", 0}, {"Y", 0}, {"WIDTH", 0}, {"HEIGHT", 0}};
-        std::istringstream geometry(RunCommand({"xdotool", "getwindowgeometry", "--shell", window}).Output);
-        for (std::string line; std::getline(geometry, line);)
-            if (const auto eq = line.find('='); eq != std::string::npos)
-                g[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
-        return g;
-    }
 
     QImage Shot() const
     {
@@ -320,9 +285,7 @@ protected:
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
 
-    static TXServer* FServer;
-    static std::string FServerError;
-    static QGuiApplication* FApp;
+    static TXSuite FSuite;
 
     TChild FProgram;
     std::string FWindow;
@@ -330,9 +293,7 @@ protected:
     int FSurfaceLeft = 0, FSurfaceTop = 0;
 };
 
-TXServer* XScaled::FServer = nullptr;
-std::string XScaled::FServerError;
-QGuiApplication* XScaled::FApp = nullptr;
+TXSuite XScaled::FSuite;
 
 TEST_F(XScaled, StartPositionLiesOnWholeDevicePixelsWithSharpLabels)
 {
@@ -400,7 +361,7 @@ TEST_F(XScaled, AboutShowsASharpIconAndClosesWithItsButton)
         10s))
         << "no About dialog appeared";
     dialog = dialog.substr(0, dialog.find('\n'));
-    const auto g = Geometry(dialog);
+    const auto g = WindowGeometry(dialog);
     EXPECT_EQ(g.at("WIDTH"), S * 351);
     EXPECT_EQ(g.at("HEIGHT"), S * 308);
 

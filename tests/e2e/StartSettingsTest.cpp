@@ -10,7 +10,7 @@
 #include <map>
 #include <sstream>
 
-#include "Processes.h"
+#include "XSuite.h"
 
 namespace {
 
@@ -63,22 +63,10 @@ protected:
     static void SetUpTestSuite()
     {
         ClearLocaleEnvironment();
-        FServer = new TXServer;
-        if (!StartSuiteServer(*FServer, FServerError))
-            return;
-        static int argc = 1;
-        static char name[] = "e2e_settings_tests";
-        static char* argv[] = {name, nullptr};
-        FApp = new QGuiApplication(argc, argv);
+        FSuite.Start("e2e_settings_tests");
     }
 
-    static void TearDownTestSuite()
-    {
-        delete FApp;
-        FApp = nullptr;
-        delete FServer;
-        FServer = nullptr;
-    }
+    static void TearDownTestSuite() { FSuite.Stop(); }
 
     // Starts the program with nothing in its environment but the display, the path, the home folder and the
     // case's locale settings; answers its window, found by its class so that the title can be checked after.
@@ -86,7 +74,7 @@ protected:
     {
         std::vector<std::string> argv = {"env", "-i", "PATH=" + std::string(getenv("PATH")),
                                          "HOME=" + std::string(getenv("HOME") ? getenv("HOME") : "/"),
-                                         "DISPLAY=" + FServer->Display(), "QT_QPA_PLATFORM=xcb"};
+                                         "DISPLAY=" + FSuite.Display(), "QT_QPA_PLATFORM=xcb"};
         argv.insert(argv.end(), settings.begin(), settings.end());
         argv.push_back(ROVERORIRU_PROGRAM);
         std::string error;
@@ -94,24 +82,13 @@ protected:
             ADD_FAILURE() << error;
             return {};
         }
-        std::string window;
-        PollUntil(
-            [&] {
-                window = RunCommand({"xdotool", "search", "--onlyvisible", "--class", "^RoverOriru$"}).Output;
-                return !window.empty() || !FProgram.Running();
-            },
-            20s);
-        return window.substr(0, window.find('\n'));
+        return WaitForWindow({"--class", "^RoverOriru$"}, FProgram, 20s);
     }
 
     // The window's client area below the menu bar as the screen shows it, the clock field blanked.
     QImage ClientArea(const std::string& window) const
     {
-        std::map<std::string, int> g;
-        std::istringstream geometry(RunCommand({"xdotool", "getwindowgeometry", "--shell", window}).Output);
-        for (std::string line; std::getline(geometry, line);)
-            if (const auto eq = line.find('='); eq != std::string::npos)
-                g[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+        std::map<std::string, int> g = WindowGeometry(window);
         QImage shot = QGuiApplication::primaryScreen()
                           ->grabWindow(0, g["X"], g["Y"], g["WIDTH"], g["HEIGHT"])
                           .toImage()
@@ -120,20 +97,16 @@ protected:
         return shot;
     }
 
-    static TXServer* FServer;
-    static std::string FServerError;
-    static QGuiApplication* FApp;
+    static TXSuite FSuite;
 
     TChild FProgram;
 };
 
-TXServer* StartSettingsTest::FServer = nullptr;
-std::string StartSettingsTest::FServerError;
-QGuiApplication* StartSettingsTest::FApp = nullptr;
+TXSuite StartSettingsTest::FSuite;
 
 TEST_P(StartSettingsTest, TitleInBothPropertiesAndTheWindowDrawnAsUnderUtf8)
 {
-    ASSERT_NE(FApp, nullptr) << "no X server for the test: " << FServerError;
+    ASSERT_TRUE(FSuite.Ready()) << "no X server for the test: " << FSuite.Error();
 
     // The picture under C.UTF-8 first; the first paint may come after the window is mapped, so it is taken
     // once it stands still.

@@ -1,0 +1,49 @@
+// One X server and toolkit connection per suite, and windows found and measured with xdotool.
+#include "XSuite.h"
+
+#include <QGuiApplication>
+#include <cstdlib>
+#include <sstream>
+
+TXSuite::TXSuite() = default;
+TXSuite::~TXSuite() = default;
+
+void TXSuite::Start(const char* name, const std::string& screen)
+{
+    FServer = std::make_unique<TXServer>();
+    if (!StartSuiteServer(*FServer, FError, screen))
+        return;
+    FName = name;
+    FArgv[0] = FName.data();
+    FApp = std::make_unique<QGuiApplication>(FArgc, FArgv);
+}
+
+void TXSuite::Stop()
+{
+    FApp.reset();
+    FServer.reset();
+}
+
+std::string WaitForWindow(const std::vector<std::string>& query, TChild& program, std::chrono::milliseconds timeout)
+{
+    std::vector<std::string> argv = {"xdotool", "search", "--onlyvisible"};
+    argv.insert(argv.end(), query.begin(), query.end());
+    std::string found;
+    PollUntil(
+        [&] {
+            found = RunCommand(argv).Output;
+            return !found.empty() || !program.Running();
+        },
+        timeout);
+    return found.substr(0, found.find('\n'));
+}
+
+std::map<std::string, int> WindowGeometry(const std::string& window)
+{
+    std::map<std::string, int> g{{"X", 0}, {"Y", 0}, {"WIDTH", 0}, {"HEIGHT", 0}};
+    std::istringstream geometry(RunCommand({"xdotool", "getwindowgeometry", "--shell", window}).Output);
+    for (std::string line; std::getline(geometry, line);)
+        if (const auto eq = line.find('='); eq != std::string::npos)
+            g[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+    return g;
+}

@@ -257,19 +257,7 @@ protected:
     // Clicks an item of the menu bar (0: About, 1: Exit), found as runs of text columns in the bar.
     void ClickMenu(std::size_t index)
     {
-        const QImage shot = Shot();
-        std::vector<std::pair<int, int>> items;
-        for (int x = FWinX; x < FWinX + FWinWidth; ++x) {
-            bool ink = false;
-            for (int y = FWinY + 2; y < FSurfaceTop - 2 && !ink; ++y)
-                ink = qGray(shot.pixel(x, y)) < 100;
-            if (!ink)
-                continue;
-            if (!items.empty() && x - items.back().second <= 5 * S)
-                items.back().second = x;
-            else
-                items.push_back({x, x});
-        }
+        const auto items = MenuItems(Shot(), QRect(QPoint(FWinX, FWinY + 2), QPoint(FWinX + FWinWidth - 1, FSurfaceTop - 3)), 5 * S);
         ASSERT_EQ(items.size(), 2u) << "the menu bar should show two items";
         Xdo({"mousemove", "--sync", std::to_string((items[index].first + items[index].second) / 2),
              std::to_string((FWinY + FSurfaceTop) / 2)});

@@ -2,6 +2,8 @@
 #include "XSuite.h"
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QRect>
 #include <cstdlib>
 #include <sstream>
 
@@ -46,4 +48,21 @@ std::map<std::string, int> WindowGeometry(const std::string& window)
         if (const auto eq = line.find('='); eq != std::string::npos)
             g[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
     return g;
+}
+
+std::vector<std::pair<int, int>> MenuItems(const QImage& shot, const QRect& bar, int gap)
+{
+    std::vector<std::pair<int, int>> items;
+    for (int x = bar.left(); x <= bar.right(); ++x) {
+        bool ink = false;
+        for (int y = bar.top(); y <= bar.bottom() && !ink; ++y)
+            ink = qGray(shot.pixel(x, y)) < 100;
+        if (!ink)
+            continue;
+        if (!items.empty() && x - items.back().second <= gap)
+            items.back().second = x;
+        else
+            items.push_back({x, x});
+    }
+    return items;
 }

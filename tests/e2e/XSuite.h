@@ -6,11 +6,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Processes.h"
 
 class QGuiApplication;
+class QImage;
+class QRect;
 
 class TXSuite {
 public:
@@ -39,6 +42,10 @@ private:
 // The first window that `xdotool search --onlyvisible` finds with query, waiting while program runs, at most
 // timeout; empty when none showed.
 std::string WaitForWindow(const std::vector<std::string>& query, TChild& program, std::chrono::milliseconds timeout);
+
+// The menu bar's items on a screen shot, left and right column of each: runs of dark text columns within bar,
+// where columns at most gap apart belong to one item.
+std::vector<std::pair<int, int>> MenuItems(const QImage& shot, const QRect& bar, int gap);
 
 // X, Y, WIDTH and HEIGHT of a window as xdotool reports them; zeros for a window it does not know.
 std::map<std::string, int> WindowGeometry(const std::string& window);

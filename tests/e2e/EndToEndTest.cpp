@@ -158,7 +158,8 @@ protected:
     // Clicks an item of the menu bar (0: About, 1: Exit); the items are found as runs of text columns in the bar.
     void ClickMenu(std::size_t index)
     {
-        const auto items = MenuItems(Shot(), QRect(QPoint(FWinX, FWinY + 2), QPoint(FWinX + FWinWidth - 1, FSurfaceTop - 3)), 5);
+        const QRect bar(QPoint(FWinX, FWinY + 2), QPoint(FWinX + FWinWidth - 1, FSurfaceTop - 3));
+        const auto items = MenuItems(Shot(), bar, 5);
         ASSERT_EQ(items.size(), 2u) << "the menu bar should show two items";
         const int x = (items[index].first + items[index].second) / 2;
         const int y = (FWinY + FSurfaceTop) / 2;

@@ -257,7 +257,8 @@ protected:
     // Clicks an item of the menu bar (0: About, 1: Exit), found as runs of text columns in the bar.
     void ClickMenu(std::size_t index)
     {
-        const auto items = MenuItems(Shot(), QRect(QPoint(FWinX, FWinY + 2), QPoint(FWinX + FWinWidth - 1, FSurfaceTop - 3)), 5 * S);
+        const QRect bar(QPoint(FWinX, FWinY + 2), QPoint(FWinX + FWinWidth - 1, FSurfaceTop - 3));
+        const auto items = MenuItems(Shot(), bar, 5 * S);
         ASSERT_EQ(items.size(), 2u) << "the menu bar should show two items";
         Xdo({"mousemove", "--sync", std::to_string((items[index].first + items[index].second) / 2),
              std::to_string((FWinY + FSurfaceTop) / 2)});

@@ -144,11 +144,13 @@ protected:
 
     TScaledBoard Board(const QImage& shot) const { return TScaledBoard(shot, S, FSurfaceLeft, FSurfaceTop); }
 
-    // Types a disk count into its field and confirms it with Enter, which starts a game of that many.
+    // Types a disk count into its field and confirms it with Enter, which starts a game of that many. The old
+    // count is erased, not selected: a selection would go to the compositor's primary selection, which Qt's
+    // Wayland plugin never frees, and the sanitizer run would report that at exit.
     void EnterCount(const std::string& count) const
     {
         ClickAt(672, 136);
-        Xdo({"key", "ctrl+a"});
+        Xdo({"key", "End", "BackSpace", "BackSpace", "BackSpace"});
         Xdo({"type", count});
         Xdo({"key", "Return"});
     }
@@ -178,7 +180,9 @@ protected:
     {
         ClickMenu(1);
         int status = 0;
-        ASSERT_TRUE(FProgram.WaitExit(5s, status)) << "the program still runs 5 s after Exit in the menu";
+        ASSERT_TRUE(FProgram.WaitExit(5s, status))
+            << "the program still runs 5 s after Exit in the menu, its window "
+            << (Window(Title).isEmpty() ? "closed" : "still open");
         ASSERT_TRUE(WIFEXITED(status)) << "the program ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }

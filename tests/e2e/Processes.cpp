@@ -7,6 +7,8 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <fstream>
+#include <pwd.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -196,6 +198,24 @@ bool StartSuiteServer(TXServer& server, std::string& error, const std::string& s
     return true;
 }
 
+namespace {
+
+// Removes a directory and the files in it, as our runtime directories hold.
+void RemoveDirectory(const std::string& path)
+{
+    if (path.empty())
+        return;
+    if (DIR* dir = opendir(path.c_str())) {
+        while (const dirent* entry = readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                unlink((path + "/" + entry->d_name).c_str());
+        closedir(dir);
+    }
+    rmdir(path.c_str());
+}
+
+}  // namespace
+
 TWaylandServer::~TWaylandServer()
 {
     FProcess.Stop();
@@ -280,4 +300,121 @@ std::string TWaylandServer::Screenshot(std::string& error)
     if (found.empty())
         error = "weston-screenshooter wrote no picture (exit status " + std::to_string(status) + ")";
     return found;
+}
+
+TSwayServer::~TSwayServer()
+{
+    FProcess.Stop();
+    RemoveDirectory(FServerDir);
+    RemoveDirectory(FClientDir);
+}
+
+bool TSwayServer::Start(int scale, std::string& error, int width, int height)
+{
+    const std::string screen = std::to_string(width * scale) + "x" + std::to_string(height * scale);
+    if (!FX.Start(error, screen + "x24"))
+        return false;
+    char serverDir[] = "/tmp/roveroriru-sway-XXXXXX";
+    char clientDir[] = "/tmp/roveroriru-client-XXXXXX";
+    if (!mkdtemp(serverDir) || !mkdtemp(clientDir)) {
+        error = std::string("cannot make a runtime directory: ") + std::strerror(errno);
+        return false;
+    }
+    FServerDir = serverDir;
+    FClientDir = clientDir;
+    chmod(serverDir, 0700);
+    chmod(clientDir, 0700);
+    // The output is the X window, as large as the X screen; every window floats, without borders, where
+    // sway puts it (centred), so that positions are known; no X clients, so no Xwayland.
+    const std::string config = FServerDir + "/config";
+    {
+        std::ofstream out(config);
+        out << "output X11-1 resolution " << screen << " scale " << scale << "\n"
+            << "xwayland disable\n"
+            << "default_border none\n"
+            << "default_floating_border none\n"
+            << "for_window [app_id=\".*\"] floating enable\n";
+        if (!out) {
+            error = "cannot write " + config;
+            return false;
+        }
+    }
+    std::vector<std::string> argv;
+    // sway refuses to run as root; as root (as CI is) it runs as nobody, in a runtime directory of nobody's.
+    // The clients stay root, which may open its socket, with a runtime directory of their own.
+    if (geteuid() == 0) {
+        const passwd* nobody = getpwnam("nobody");
+        if (!nobody) {
+            error = "sway does not run as root, and there is no user nobody to run it as";
+            return false;
+        }
+        if (chown(serverDir, nobody->pw_uid, nobody->pw_gid) != 0) {
+            error = std::string("cannot hand the runtime directory to nobody: ") + std::strerror(errno);
+            return false;
+        }
+        argv = {"setpriv", "--reuid=" + std::to_string(nobody->pw_uid), "--regid=" + std::to_string(nobody->pw_gid),
+                "--clear-groups"};
+    }
+    // Its log goes into its directory instead of the test's output. SWAYSOCK, if an earlier sway's is still set,
+    // would be taken for its own command socket.
+    const std::vector<std::string> sway{"env", "-u", "WAYLAND_DISPLAY", "-u", "WAYLAND_SOCKET", "-u", "SWAYSOCK",
+                                        "XDG_RUNTIME_DIR=" + FServerDir, "DISPLAY=" + FX.Display(),
+                                        "WLR_BACKENDS=x11", "WLR_RENDERER=pixman", "sh", "-c",
+                                        "exec sway -c \"$0\" 2>\"$1\"", config, FServerDir + "/sway.log"};
+    argv.insert(argv.end(), sway.begin(), sway.end());
+    if (!FProcess.Start(argv, error)) {
+        error += " (sway is needed: make test installs it)";
+        return false;
+    }
+    // sway makes its Wayland socket and then its command socket, in its runtime directory.
+    std::string socket, commands;
+    const bool ready = PollUntil(
+        [&] {
+            if (!FProcess.Running())
+                return true;
+            if (DIR* dir = opendir(serverDir)) {
+                while (const dirent* entry = readdir(dir)) {
+                    const std::string name = entry->d_name;
+                    if (name.rfind("wayland-", 0) == 0 && name.find('.') == std::string::npos)
+                        socket = FServerDir + "/" + name;
+                    if (name.rfind("sway-ipc.", 0) == 0)
+                        commands = FServerDir + "/" + name;
+                }
+                closedir(dir);
+            }
+            return !socket.empty() && !commands.empty();
+        },
+        std::chrono::seconds(15));
+    if (!FProcess.Running() || !ready) {
+        error = FProcess.Running() ? "sway made no sockets within 15 s"
+                                   : "sway ended at start (is it installed? make test installs it; its log was in " +
+                                         FServerDir + ")";
+        return false;
+    }
+    setenv("XDG_RUNTIME_DIR", FClientDir.c_str(), 1);
+    setenv("WAYLAND_DISPLAY", socket.c_str(), 1);
+    setenv("SWAYSOCK", commands.c_str(), 1);
+    setenv("DISPLAY", FX.Display().c_str(), 1);
+    if (!PollUntil([] { return RunCommand({"swaymsg", "-t", "get_outputs"}).ExitCode == 0; },
+                   std::chrono::seconds(10))) {
+        error = "sway takes no commands";
+        return false;
+    }
+    return true;
+}
+
+std::string TSwayServer::Tree() const
+{
+    const TCommandResult r = RunCommand({"swaymsg", "-r", "-t", "get_tree"});
+    return r.ExitCode == 0 ? r.Output : std::string();
+}
+
+std::string TSwayServer::Screenshot(std::string& error) const
+{
+    const TCommandResult r = RunCommand({"grim", "-t", "ppm", "-"});
+    if (!r.Started)
+        error = "cannot run grim (make test installs it)";
+    else if (r.ExitCode != 0 || r.Output.empty())
+        error = "grim took no picture (exit status " + std::to_string(r.ExitCode) + ")";
+    return r.ExitCode == 0 ? r.Output : std::string();
 }

@@ -72,6 +72,28 @@ private:
     std::string FSocket;
 };
 
+// A sway of our own, drawing with pixman into a window on an Xvfb of its own, so that xdotool's pointer and
+// keys on that X server reach Wayland clients as real input (the headless compositors have no input devices).
+// The output fills the X screen at a given scale; clients are told only the Wayland socket.
+class TSwayServer {
+public:
+    ~TSwayServer();
+    // Width and height are the output's logical size; the X screen, and a screen shot, are scale times as large.
+    // Sets, for this process and what it starts afterwards, XDG_RUNTIME_DIR, WAYLAND_DISPLAY (the socket's
+    // full path), SWAYSOCK and DISPLAY (the X server, for xdotool).
+    bool Start(int scale, std::string& error, int width = 1280, int height = 800);
+    // The compositor's window tree as JSON (swaymsg -t get_tree), empty when it does not answer.
+    std::string Tree() const;
+    // The whole output at its own pixels as a binary PPM, empty with the reason in error.
+    std::string Screenshot(std::string& error) const;
+
+private:
+    TXServer FX;
+    TChild FProcess;
+    std::string FServerDir;  // the compositor's own runtime directory
+    std::string FClientDir;  // the clients'
+};
+
 // Polls condition until it holds or timeout passes; answers the last result.
 template <typename F>
 bool PollUntil(F condition, std::chrono::milliseconds timeout, std::chrono::milliseconds step = std::chrono::milliseconds(50))

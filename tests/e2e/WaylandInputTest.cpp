@@ -1,0 +1,343 @@
+// The built program natively on Wayland with real input, at output scales 1 and 2: a sway of its own draws into
+// a window on Xvfb, whose pointer and keys xdotool moves; sway hands them on to the program as Wayland input.
+// Window places come from sway's window tree, the board is checked on grim's screen shots at device pixels.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRect>
+#include <QString>
+#include <cstdlib>
+#include <sys/wait.h>
+
+#include "Processes.h"
+#include "ScaledBoard.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* const Title = "汉诺塔益智游戏(简洁版)";
+const char* const AboutTitle = "关于";
+
+// The first window in the tree (a sway node JSON object) with the given title, or an empty object.
+QJsonObject FindWindow(const QJsonObject& node, const QString& title)
+{
+    if (node.value("name").toString() == title && node.contains("shell"))
+        return node;
+    for (const char* children : {"nodes", "floating_nodes"})
+        for (const QJsonValue& child : node.value(children).toArray()) {
+            const QJsonObject found = FindWindow(child.toObject(), title);
+            if (!found.isEmpty())
+                return found;
+        }
+    return {};
+}
+
+// A window's client area in logical pixels: sway's rect is the whole container, window_rect the client
+// area inside it.
+QRect ClientArea(const QJsonObject& window)
+{
+    const QJsonObject rect = window.value("rect").toObject();
+    const QJsonObject inner = window.value("window_rect").toObject();
+    return QRect(rect.value("x").toInt() + inner.value("x").toInt(), rect.value("y").toInt() + inner.value("y").toInt(),
+                 inner.value("width").toInt(), inner.value("height").toInt());
+}
+
+class WaylandInput : public ::testing::TestWithParam<int> {
+protected:
+    static void SetUpTestSuite() { ClearLocaleEnvironment(); }
+
+    void SetUp() override
+    {
+        S = GetParam();
+        std::string error;
+        ASSERT_TRUE(FServer.Start(S, error)) << error;
+        setenv("QT_QPA_PLATFORM", "wayland", 1);
+        ASSERT_TRUE(FProgram.Start({ROVERORIRU_PROGRAM}, error)) << error;
+
+        QJsonObject window;
+        ASSERT_TRUE(PollUntil(
+            [&] {
+                window = Window(Title);
+                return !window.isEmpty() || !FProgram.Running();
+            },
+            20s))
+            << "no window titled " << Title << " appeared";
+        ASSERT_TRUE(FProgram.Running()) << "the program ended on Wayland";
+        // A native Wayland window, not one through an X server.
+        EXPECT_EQ(window.value("shell").toString().toStdString(), "xdg_shell");
+        const QRect client = ClientArea(window);
+        FWinX = S * client.x();
+        FWinY = S * client.y();
+        FWinWidth = S * client.width();
+        EXPECT_EQ(client.width(), 746) << "the window's design width in logical pixels";
+
+        // The window may be shown before its first picture: wait until the board is where the window is.
+        ASSERT_TRUE(PollUntil(
+            [&] {
+                const QImage shot = Shot();
+                TScaledBoard board(shot, S);
+                if (!board.Locate() || board.Left() != FWinX)
+                    return false;
+                FSurfaceLeft = board.Left();
+                FSurfaceTop = board.Top();
+                return true;
+            },
+            10s))
+            << "the board never showed at the window's place";
+        EXPECT_GT(FSurfaceTop, FWinY) << "no menu bar above the surface";
+        EXPECT_EQ(FSurfaceTop + S * 337, FWinY + S * client.height()) << "the surface fills the window's bottom rows";
+    }
+
+    void TearDown() override { FProgram.Stop(); }
+
+    QJsonObject Window(const char* title) const
+    {
+        const QJsonDocument tree = QJsonDocument::fromJson(QByteArray::fromStdString(FServer.Tree()));
+        return FindWindow(tree.object(), QString::fromUtf8(title));
+    }
+
+    QImage Shot() const
+    {
+        std::string error;
+        const std::string ppm = FServer.Screenshot(error);
+        EXPECT_FALSE(ppm.empty()) << error;
+        QImage shot;
+        shot.loadFromData(reinterpret_cast<const uchar*>(ppm.data()), static_cast<int>(ppm.size()), "PPM");
+        return shot.convertToFormat(QImage::Format_RGB32);
+    }
+
+    void Xdo(std::vector<std::string> args) const
+    {
+        args.insert(args.begin(), "xdotool");
+        const TCommandResult r = RunCommand(args);
+        ASSERT_TRUE(r.Started) << "cannot run xdotool (make test installs it)";
+        ASSERT_EQ(r.ExitCode, 0) << args[1];
+    }
+
+    // The pointer at a device pixel of the screen, or at a logical point of the surface (the middle of its
+    // S x S block).
+    void MoveToDevice(int x, int y) const { Xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
+    void MoveTo(int x, int y) const { MoveToDevice(FSurfaceLeft + S * x + S / 2, FSurfaceTop + S * y + S / 2); }
+    void ClickAt(int x, int y) const
+    {
+        MoveTo(x, y);
+        Xdo({"click", "1"});
+    }
+
+    // A device pixel at device offsets from the surface's origin.
+    QRgb At(const QImage& shot, int dx, int dy) const
+    {
+        const QPoint p(FSurfaceLeft + dx, FSurfaceTop + dy);
+        return shot.rect().contains(p) ? shot.pixel(p) : qRgb(1, 2, 3);
+    }
+
+    // Waits until the surface shows colour at the logical point (x, y).
+    bool ShowsSoon(int x, int y, QRgb colour) const
+    {
+        return PollUntil([&] { return At(Shot(), S * x, S * y) == colour; }, 5s, 100ms);
+    }
+
+    TScaledBoard Board(const QImage& shot) const { return TScaledBoard(shot, S, FSurfaceLeft, FSurfaceTop); }
+
+    // Types a disk count into its field and confirms it with Enter, which starts a game of that many. The old
+    // count is erased, not selected: a selection would go to the compositor's primary selection, which Qt's
+    // Wayland plugin never frees, and the sanitizer run would report that at exit.
+    void EnterCount(const std::string& count) const
+    {
+        ClickAt(672, 136);
+        Xdo({"key", "End", "BackSpace", "BackSpace", "BackSpace"});
+        Xdo({"type", count});
+        Xdo({"key", "Return"});
+    }
+
+    // Clicks an item of the menu bar (0: About, 1: Exit), found as runs of text columns in the bar.
+    void ClickMenu(std::size_t index) const
+    {
+        const QImage shot = Shot();
+        std::vector<std::pair<int, int>> items;
+        for (int x = FWinX; x < FWinX + FWinWidth; ++x) {
+            bool ink = false;
+            for (int y = FWinY + 2; y < FSurfaceTop - 2 && !ink; ++y)
+                ink = qGray(shot.pixel(x, y)) < 100;
+            if (!ink)
+                continue;
+            if (!items.empty() && x - items.back().second <= 5 * S)
+                items.back().second = x;
+            else
+                items.push_back({x, x});
+        }
+        ASSERT_EQ(items.size(), 2u) << "the menu bar should show two items";
+        MoveToDevice((items[index].first + items[index].second) / 2, (FWinY + FSurfaceTop) / 2);
+        Xdo({"click", "1"});
+    }
+
+    void ExitThroughMenu()
+    {
+        ClickMenu(1);
+        int status = 0;
+        ASSERT_TRUE(FProgram.WaitExit(5s, status))
+            << "the program still runs 5 s after Exit in the menu, its window "
+            << (Window(Title).isEmpty() ? "closed" : "still open");
+        ASSERT_TRUE(WIFEXITED(status)) << "the program ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+
+    int S = 1;
+    TSwayServer FServer;
+    TChild FProgram;
+    int FWinX = 0, FWinY = 0, FWinWidth = 0;
+    int FSurfaceLeft = 0, FSurfaceTop = 0;
+};
+
+TEST_P(WaylandInput, StartPositionThenTheTopDiskDraggedFromXToY)
+{
+    QImage shot = Shot();
+    ExpectStartPosition(shot, S);
+    const QRgb face = At(shot, S * 300, S * 100);
+
+    MoveTo(30, 240);
+    Xdo({"mousedown", "1"});
+    // Lifted: 25 pixels above X's top, centred on X; its old place is bare.
+    ASSERT_TRUE(ShowsSoon(89, 205, Green)) << "no disk lifted over X";
+    shot = Shot();
+    Board(shot).ExpectDisk({75, 202, 103, 209}, face);
+    EXPECT_EQ(Describe(At(shot, S * 80, S * 250)), Describe(face));
+
+    MoveTo(200, 240);
+    ASSERT_TRUE(ShowsSoon(252, 205, Green)) << "the carried disk did not follow to Y";
+    shot = Shot();
+    Board(shot).ExpectDisk({238, 202, 266, 209}, face);
+    EXPECT_EQ(Describe(At(shot, S * 89, S * 205)), Describe(face)) << "the disk stayed over X too";
+
+    Xdo({"mouseup", "1"});
+    ASSERT_TRUE(ShowsSoon(252, 286, Green)) << "the disk was not dropped on Y";
+    shot = Shot();
+    Board(shot).ExpectDisk({238, 283, 266, 290}, face);
+    for (int i = 0; i < 4; ++i)
+        Board(shot).ExpectDisk(FiveDisksOnX[i], face);
+    EXPECT_EQ(Describe(At(shot, S * 80, S * 250)), Describe(face)) << "X's old top place";
+    EXPECT_EQ(Describe(At(shot, S * 252, S * 205)), Describe(face)) << "the hovering disk stayed on the screen";
+
+    // Exit works in the middle of a game.
+    ExitThroughMenu();
+}
+
+TEST_P(WaylandInput, OneDiskGameTypedInTheCountFieldAndWonByPointer)
+{
+    EnterCount("1");
+    ASSERT_TRUE(ShowsSoon(80, 286, Green)) << "Enter in the count field did not start a one-disk game";
+    const QRgb face = At(Shot(), S * 300, S * 100);
+    Board(Shot()).ExpectDisk({66, 283, 94, 290}, face);
+
+    MoveTo(30, 250);
+    Xdo({"mousedown", "1"});
+    ASSERT_TRUE(ShowsSoon(80, 210, Green)) << "no disk lifted over X";
+    MoveTo(320, 250);
+    ASSERT_TRUE(ShowsSoon(370, 210, Green)) << "the carried disk did not follow to Z";
+    Xdo({"mouseup", "1"});
+    ASSERT_TRUE(ShowsSoon(370, 286, Green)) << "the disk was not dropped on Z";
+
+    // The text grows, then shakes: wait until the screen stands still with a large blue text on it.
+    const auto blue = [&](const QImage& s, int fromRow, int toRow) {
+        int n = 0;
+        for (int y = S * fromRow; y < S * toRow; ++y)
+            for (int x = S; x < S * 340; ++x)
+                n += At(s, x, y) == Blue;
+        return n;
+    };
+    QImage last = Shot();
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            const QImage now = Shot();
+            const bool still = now == last;
+            last = now;
+            return still && blue(now, 100, 230) > 500 * S * S;
+        },
+        15s, 300ms))
+        << "no large blue victory text came to rest from row 100 on";
+    EXPECT_EQ(blue(last, 0, 100), 0) << "the victory text starts at row 100";
+    if (S > 1) {
+        EXPECT_GT(Board(last).MixedBlocks(QRect(120, 100, 220, 110)), 100) << "the victory text is an enlarged picture";
+    }
+    Board(last).ExpectDisk({356, 283, 384, 290}, face);
+    EXPECT_EQ(Describe(At(last, S * 70, S * 286)), Describe(face)) << "X should be empty";
+    ExitThroughMenu();
+}
+
+TEST_P(WaylandInput, DemonstrationOfThreeDisksEndsWithTheStackOnZ)
+{
+    EnterCount("3");
+    // Three disks on X: the smallest on top, at rows 265 to 271, on the pole at 80.
+    ASSERT_TRUE(ShowsSoon(80, 268, Green)) << "Enter in the count field did not start a three-disk game";
+    const QRgb face = At(Shot(), S * 300, S * 100);
+    // The start button of the demonstration, under its speed field.
+    ClickAt(671, 278);
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            const QImage s = Shot();
+            return At(s, S * 370, S * 268) == Green && At(s, S * 70, S * 286) == face;
+        },
+        15s, 100ms))
+        << "the demonstration did not end with the disks on Z";
+    const QImage shot = Shot();
+    const TBox onZ[] = {{332, 283, 408, 290}, {344, 274, 396, 281}, {356, 265, 384, 272}};
+    for (const TBox& d : onZ)
+        Board(shot).ExpectDisk(d, face);
+    for (const int x : {50, 70, 195, 215})
+        EXPECT_EQ(Describe(At(shot, S * x, S * 286)), Describe(face)) << "a disk is left on X or Y at " << x;
+    ExitThroughMenu();
+}
+
+TEST_P(WaylandInput, AboutOpensFromTheMenuAndClosesWithItsButton)
+{
+    ClickMenu(0);
+    QJsonObject dialog;
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            dialog = Window(AboutTitle);
+            return !dialog.isEmpty();
+        },
+        10s))
+        << "no About dialog appeared";
+    const QRect area = ClientArea(dialog);
+    EXPECT_EQ(area.width(), 351);
+    EXPECT_EQ(area.height(), 308);
+
+    // The icon at (136, 8), 32 x 32: its pole, columns 15 and 16 of the picture, 2 S device pixels wide.
+    const int left = S * (area.x() + 136);
+    const int row = S * (area.y() + 8 + 6);
+    QImage shot;
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            shot = Shot();
+            return shot.pixel(left + S * 15, row) == Black;
+        },
+        5s, 100ms))
+        << "no icon in the dialog";
+    for (int x = left + S * 13; x < left + S * 19; ++x) {
+        const bool pole = x >= left + S * 15 && x < left + S * 17;
+        if (pole)
+            EXPECT_EQ(Describe(shot.pixel(x, row)), Describe(Black)) << "icon column " << x - left;
+        else
+            EXPECT_NE(Describe(shot.pixel(x, row)), Describe(Black)) << "icon column " << x - left;
+    }
+
+    // The close button, at (248, 272) and 75 x 25 inside the dialog.
+    MoveToDevice(S * (area.x() + 248 + 37), S * (area.y() + 272 + 12));
+    Xdo({"click", "1"});
+    EXPECT_TRUE(PollUntil([&] { return Window(AboutTitle).isEmpty(); }, 5s))
+        << "the dialog is still open after a click on its button";
+    ASSERT_TRUE(FProgram.Running());
+    ExitThroughMenu();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, WaylandInput, ::testing::Values(1, 2), [](const ::testing::TestParamInfo<int>& info) {
+    return "Scale" + std::to_string(info.param);
+});
+
+}  // namespace

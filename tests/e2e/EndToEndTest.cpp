@@ -285,20 +285,9 @@ TEST_F(EndToEnd, OneDiskGameTypedInTheCountFieldEndsInVictory)
 TEST_F(EndToEnd, AboutOpensCentredFromTheMenuAndClosesWithItsButton)
 {
     ClickMenu(0);
-    std::string dialog;
-    ASSERT_TRUE(PollUntil(
-        [&] {
-            dialog = RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^关于$"}).Output;
-            return !dialog.empty();
-        },
-        10s))
-        << "no About dialog appeared";
-    dialog = dialog.substr(0, dialog.find('\n'));
-    std::map<std::string, int> g;
-    std::istringstream geometry(RunCommand({"xdotool", "getwindowgeometry", "--shell", dialog}).Output);
-    for (std::string line; std::getline(geometry, line);)
-        if (const auto eq = line.find('='); eq != std::string::npos)
-            g[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+    const std::string dialog = WaitForWindow({"--name", "^关于$"}, FProgram, 10s);
+    ASSERT_FALSE(dialog.empty()) << "no About dialog appeared";
+    std::map<std::string, int> g = WindowGeometry(dialog);
     EXPECT_EQ(g["WIDTH"], 351);
     EXPECT_EQ(g["HEIGHT"], 308);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();

@@ -190,15 +190,8 @@ TEST_F(XScaled, MousePlayToVictoryWithASharpVictoryText)
 TEST_F(XScaled, AboutShowsASharpIconAndClosesWithItsButton)
 {
     ClickMenu(0);
-    std::string dialog;
-    ASSERT_TRUE(PollUntil(
-        [&] {
-            dialog = RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^关于$"}).Output;
-            return !dialog.empty();
-        },
-        10s))
-        << "no About dialog appeared";
-    dialog = dialog.substr(0, dialog.find('\n'));
+    const std::string dialog = WaitForWindow({"--name", "^关于$"}, FProgram, 10s);
+    ASSERT_FALSE(dialog.empty()) << "no About dialog appeared";
     const auto g = WindowGeometry(dialog);
     EXPECT_EQ(g.at("WIDTH"), S * 351);
     EXPECT_EQ(g.at("HEIGHT"), S * 308);

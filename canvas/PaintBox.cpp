@@ -1,6 +1,7 @@
 // Mouse events are handed on with the button and shift state; painting copies the canvas to the screen.
 #include "canvas/PaintBox.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -150,8 +151,13 @@ void TPaintBox::showEvent(QShowEvent* event)
 
 bool TPaintBox::eventFilter(QObject* watched, QEvent* event)
 {
-    // An expose is the window system asking for the picture again; Qt's own repaints are not.
-    if (watched == FWatchedWindow && event->type() == QEvent::Expose && FWatchedWindow->isExposed())
+    // An expose is the window system asking for the picture again; Qt's own repaints are not. A Wayland
+    // compositor keeps the window's last picture: there an expose (after a configure, or when the toolkit
+    // hears from a late compositor again) asks for nothing that is lost, and a new size or scale is seen by
+    // the resize and the canvas's fit.
+    static const bool keptByCompositor = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    if (watched == FWatchedWindow && event->type() == QEvent::Expose && FWatchedWindow->isExposed() &&
+        !keptByCompositor)
         FPaintAsked = true;
     return QWidget::eventFilter(watched, event);
 }

@@ -1,5 +1,6 @@
 // The drawing surface: shows its canvas as it stands, and runs its paint handler only when the window
-// system asks for the surface to be painted again (first showing, resize, expose) or when told to.
+// system asks for the surface to be painted again (first showing, resize, new scale, an expose under X) or
+// when told to.
 #pragma once
 
 #include <QPointer>

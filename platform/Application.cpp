@@ -54,6 +54,13 @@ void TApplication::Initialize()
     // would change them, so every desktop gets the same.
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setApplicationName(QStringLiteral("RoverOriru"));
+    // On Wayland the toolkit takes a window for hidden when the compositor is a tenth of a second late with a
+    // frame callback, and then holds its repaints back until the event loop hears from the compositor again. The
+    // animations hold the loop, so a late callback just before one would keep it off the screen to its end.
+    // With no time limit every frame is handed over and the compositor shows it when it can. Read when a
+    // window is made; a value the user set stands.
+    if (!qEnvironmentVariableIsSet("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT"))
+        qputenv("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT", "0");
     // The main form is released when it closes; the loop ends with it.
     QApplication::setQuitOnLastWindowClosed(true);
 }

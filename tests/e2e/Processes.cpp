@@ -418,3 +418,13 @@ std::string TSwayServer::Screenshot(std::string& error) const
         error = "grim took no picture (exit status " + std::to_string(r.ExitCode) + ")";
     return r.ExitCode == 0 ? r.Output : std::string();
 }
+
+void TSwayServer::Stop()
+{
+    kill(FProcess.Pid(), SIGSTOP);
+}
+
+void TSwayServer::Continue()
+{
+    kill(FProcess.Pid(), SIGCONT);
+}

@@ -86,6 +86,10 @@ public:
     std::string Tree() const;
     // The whole output at its own pixels as a binary PPM, empty with the reason in error.
     std::string Screenshot(std::string& error) const;
+    // Stops the compositor, and lets it go on, as a busy compositor holds back its frame callbacks: its
+    // clients' requests, and the input, wait meanwhile.
+    void Stop();
+    void Continue();
 
 private:
     TXServer FX;

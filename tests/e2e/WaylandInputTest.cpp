@@ -12,6 +12,7 @@
 #include <QString>
 #include <cstdlib>
 #include <sys/wait.h>
+#include <thread>
 
 #include "Processes.h"
 #include "ScaledBoard.h"
@@ -57,6 +58,16 @@ protected:
         std::string error;
         ASSERT_TRUE(FServer.Start(S, error)) << error;
         setenv("QT_QPA_PLATFORM", "wayland", 1);
+        unsetenv("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT");
+        StartProgram();
+    }
+
+    void TearDown() override { FProgram.Stop(); }
+
+    // Starts the program and waits until its board is on the screen; notes where the window and board are.
+    void StartProgram()
+    {
+        std::string error;
         ASSERT_TRUE(FProgram.Start({ROVERORIRU_PROGRAM}, error)) << error;
 
         QJsonObject window;
@@ -92,8 +103,6 @@ protected:
         EXPECT_GT(FSurfaceTop, FWinY) << "no menu bar above the surface";
         EXPECT_EQ(FSurfaceTop + S * 337, FWinY + S * client.height()) << "the surface fills the window's bottom rows";
     }
-
-    void TearDown() override { FProgram.Stop(); }
 
     QJsonObject Window(const char* title) const
     {
@@ -187,6 +196,66 @@ protected:
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
 
+    // Gives the compositor something to answer (the clock's next second is drawn), then stops it for longer
+    // than the toolkit waits for a frame callback, and does what is given meanwhile: the program gets it
+    // when the compositor goes on, often in the same breath as the late callback.
+    template <typename F>
+    void WhileTheCompositorIsLate(F action)
+    {
+        FServer.Stop();
+        std::this_thread::sleep_for(1500ms);
+        action();
+        std::this_thread::sleep_for(100ms);
+        FServer.Continue();
+    }
+
+    // Starts a one-disk game with the count field, carries the disk to Z and expects the victory text to
+    // grow, shake and stay on the screen; with lateAtTheDrop the compositor is late when the disk is dropped.
+    void WinOneDiskGame(bool lateAtTheDrop)
+    {
+        EnterCount("1");
+        ASSERT_TRUE(ShowsSoon(80, 286, Green)) << "Enter in the count field did not start a one-disk game";
+        const QRgb face = At(Shot(), S * 300, S * 100);
+        Board(Shot()).ExpectDisk({66, 283, 94, 290}, face);
+
+        MoveTo(30, 250);
+        Xdo({"mousedown", "1"});
+        ASSERT_TRUE(ShowsSoon(80, 210, Green)) << "no disk lifted over X";
+        MoveTo(320, 250);
+        ASSERT_TRUE(ShowsSoon(370, 210, Green)) << "the carried disk did not follow to Z";
+        if (lateAtTheDrop)
+            WhileTheCompositorIsLate([&] { Xdo({"mouseup", "1"}); });
+        else
+            Xdo({"mouseup", "1"});
+        ASSERT_TRUE(ShowsSoon(370, 286, Green)) << "the disk was not dropped on Z";
+
+        // The text grows, then shakes: wait until the screen stands still with a large blue text on it.
+        const auto blue = [&](const QImage& s, int fromRow, int toRow) {
+            int n = 0;
+            for (int y = S * fromRow; y < S * toRow; ++y)
+                for (int x = S; x < S * 340; ++x)
+                    n += At(s, x, y) == Blue;
+            return n;
+        };
+        QImage last = Shot();
+        ASSERT_TRUE(PollUntil(
+            [&] {
+                const QImage now = Shot();
+                const bool still = now == last;
+                last = now;
+                return still && blue(now, 100, 230) > 500 * S * S;
+            },
+            15s, 300ms))
+            << "no large blue victory text came to rest from row 100 on";
+        EXPECT_EQ(blue(last, 0, 100), 0) << "the victory text starts at row 100";
+        if (S > 1) {
+            EXPECT_GT(Board(last).MixedBlocks(QRect(120, 100, 220, 110)), 100)
+                << "the victory text is an enlarged picture";
+        }
+        Board(last).ExpectDisk({356, 283, 384, 290}, face);
+        EXPECT_EQ(Describe(At(last, S * 70, S * 286)), Describe(face)) << "X should be empty";
+    }
+
     int S = 1;
     TSwayServer FServer;
     TChild FProgram;
@@ -227,26 +296,9 @@ TEST_P(WaylandInput, StartPositionThenTheTopDiskDraggedFromXToY)
     ExitThroughMenu();
 }
 
-TEST_P(WaylandInput, OneDiskGameTypedInTheCountFieldAndCarriedToZ)
+TEST_P(WaylandInput, OneDiskGameTypedInTheCountFieldAndWonByPointer)
 {
-    EnterCount("1");
-    ASSERT_TRUE(ShowsSoon(80, 286, Green)) << "Enter in the count field did not start a one-disk game";
-    const QRgb face = At(Shot(), S * 300, S * 100);
-    Board(Shot()).ExpectDisk({66, 283, 94, 290}, face);
-
-    MoveTo(30, 250);
-    Xdo({"mousedown", "1"});
-    ASSERT_TRUE(ShowsSoon(80, 210, Green)) << "no disk lifted over X";
-    MoveTo(320, 250);
-    ASSERT_TRUE(ShowsSoon(370, 210, Green)) << "the carried disk did not follow to Z";
-    Xdo({"mouseup", "1"});
-    ASSERT_TRUE(ShowsSoon(370, 286, Green)) << "the disk was not dropped on Z";
-
-    // The victory text is not checked here: in about one run in forty under load its last frames did not reach
-    // the compositor, a fault not found yet; the X suites check the text.
-    const QImage last = Shot();
-    Board(last).ExpectDisk({356, 283, 384, 290}, face);
-    EXPECT_EQ(Describe(At(last, S * 70, S * 286)), Describe(face)) << "X should be empty";
+    WinOneDiskGame(false);
     ExitThroughMenu();
 }
 
@@ -320,5 +372,74 @@ TEST_P(WaylandInput, AboutOpensFromTheMenuAndClosesWithItsButton)
 INSTANTIATE_TEST_SUITE_P(Scales, WaylandInput, ::testing::Values(1, 2), [](const ::testing::TestParamInfo<int>& info) {
     return "Scale" + std::to_string(info.param);
 });
+
+// A compositor that is late with its frame callbacks (busy, or not drawing for a while): the toolkit then
+// takes the window for hidden and drops its repaints until it hears from the compositor again. The board
+// must still show every frame, and keep the victory text. At scale 1: nothing here depends on the scale.
+class WaylandLateCompositor : public WaylandInput {};
+
+TEST_P(WaylandLateCompositor, VictoryTextStaysWhenTheDiskIsDroppedMeanwhile)
+{
+    // The program's own setting, then the toolkit's usual tenth of a second, which a user may set. Each
+    // twice: whether the drop reaches the program before the late callback is a matter of timing.
+    for (const char* timeout : {"", "100"}) {
+        SCOPED_TRACE(std::string("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT=") + timeout);
+        if (*timeout) {
+            FProgram.Stop();
+            setenv("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT", timeout, 1);
+            StartProgram();
+            unsetenv("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT");
+        }
+        for (int attempt = 0; attempt < 2; ++attempt)
+            ASSERT_NO_FATAL_FAILURE(WinOneDiskGame(true));
+    }
+    ExitThroughMenu();
+}
+
+TEST_P(WaylandLateCompositor, DemonstrationStartedMeanwhileShowsItsMoves)
+{
+    // Twice, as above.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt + 1));
+        EnterCount("3");
+        ASSERT_TRUE(PollUntil(
+            [&] {
+                const QImage s = Shot();
+                return At(s, S * 80, S * 268) == Green && At(s, S * 370, S * 286) != Green;
+            },
+            5s, 100ms))
+            << "Enter in the count field did not start a three-disk game";
+        const QRgb face = At(Shot(), S * 300, S * 100);
+        // A slow demonstration, 200 ms a phase: its speed field lies above its start button.
+        ClickAt(672, 253);
+        Xdo({"key", "End", "BackSpace", "BackSpace", "BackSpace"});
+        Xdo({"type", "600"});
+        WhileTheCompositorIsLate([&] { ClickAt(671, 278); });
+
+        // Resting disks lie at rows 265 and below; a lifted or carried one is higher up. One must be seen
+        // while the demonstration runs, not only its end.
+        const auto carried = [&](const QImage& s) {
+            for (int y = 150; y < 255; ++y)
+                for (int x = 15; x < 500; ++x)
+                    if (At(s, S * x, S * y) == Green)
+                        return true;
+            return false;
+        };
+        bool seen = false;
+        ASSERT_TRUE(PollUntil(
+            [&] {
+                const QImage s = Shot();
+                seen = seen || carried(s);
+                return At(s, S * 370, S * 268) == Green && At(s, S * 70, S * 286) == face;
+            },
+            20s, 100ms))
+            << "the demonstration did not end with the disks on Z";
+        EXPECT_TRUE(seen) << "no move of the demonstration was seen before its end";
+    }
+    ExitThroughMenu();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scale1, WaylandLateCompositor, ::testing::Values(1),
+                         [](const ::testing::TestParamInfo<int>&) { return std::string("Scale1"); });
 
 }  // namespace

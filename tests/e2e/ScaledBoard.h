@@ -7,8 +7,11 @@
 #include <QImage>
 #include <QRect>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 inline const QRgb Green = qRgb(0, 128, 0);
 inline const QRgb Black = qRgb(0, 0, 0);
@@ -160,4 +163,115 @@ inline void ExpectStartPosition(const QImage& shot, int scale)
             EXPECT_GT(board.MixedBlocks(label), 4) << "the label under " << c << " is an enlarged picture";
         }
     }
+}
+
+// The start position at a device pixel ratio that need not be whole: every line of one logical width has one
+// device width wherever it stands, round(ratio x width), poles and base lines 3 logical pixels and disk outlines
+// 1; around the stack on X only black, green and the face colour, nothing blended along its straight edges.
+// Measured from what the screen shows, not from where the figures should be.
+inline void ExpectEvenLines(const QImage& shot, double ratio)
+{
+    const int lineWidth = static_cast<int>(std::lround(3 * ratio));
+    const int outline = static_cast<int>(std::lround(ratio));
+    const auto black = [&](int x, int y) { return shot.rect().contains(x, y) && shot.pixel(x, y) == Black; };
+    // Black pixels from (x, y) on, one step of (dx, dy) at a time.
+    const auto run = [&](int x, int y, int dx, int dy) {
+        int n = 0;
+        while (black(x + n * dx, y + n * dy))
+            ++n;
+        return n;
+    };
+    // The width of the black run through (x, y) along a row.
+    const auto across = [&](int x, int y) { return black(x, y) ? run(x, y, 1, 0) + run(x, y, -1, 0) - 1 : 0; };
+
+    // The disks: runs of rows with green left of the side panel (whose colour picker shows green too).
+    int left = shot.width();
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixel(x, y) == Green)
+                left = std::min(left, x);
+    ASSERT_LT(left, shot.width()) << "no disk on the screen";
+    struct TSpan {
+        int Top, Bottom, First, Last;  // green rows and columns, inclusive
+    };
+    std::vector<TSpan> disks;
+    const int right = std::min(shot.width(), left + static_cast<int>(150 * ratio));
+    for (int y = 0; y < shot.height(); ++y) {
+        int first = -1, last = -1;
+        for (int x = left; x < right; ++x)
+            if (shot.pixel(x, y) == Green) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        if (first < 0)
+            continue;
+        if (!disks.empty() && disks.back().Bottom == y - 1) {
+            disks.back().Bottom = y;
+            disks.back().First = std::min(disks.back().First, first);
+            disks.back().Last = std::max(disks.back().Last, last);
+        } else {
+            disks.push_back({y, y, first, last});
+        }
+    }
+    ASSERT_EQ(disks.size(), 5u) << "five disks stacked on X";
+    std::reverse(disks.begin(), disks.end());  // bottom first
+
+    for (std::size_t i = 0; i < disks.size(); ++i) {
+        const TSpan& d = disks[i];
+        const int middle = (d.Top + d.Bottom) / 2, quarter = d.First + (d.Last - d.First) / 4;
+        EXPECT_EQ(run(d.First - 1, middle, -1, 0), outline) << "left outline of disk " << i;
+        EXPECT_EQ(run(d.Last + 1, middle, 1, 0), outline) << "right outline of disk " << i;
+        EXPECT_EQ(run(quarter, d.Top - 1, 0, -1), outline) << "top outline of disk " << i;
+        EXPECT_EQ(run(quarter, d.Bottom + 1, 0, 1), outline) << "bottom outline of disk " << i;
+    }
+
+    // X's base line, found under the bottom disk's left end, where the base reaches out beside it.
+    const TSpan& bottom = disks.front();
+    const int besideX = bottom.First - outline - static_cast<int>(std::lround(6 * ratio));
+    int baseTop = bottom.Bottom;
+    while (baseTop < shot.height() && !black(besideX, baseTop))
+        ++baseTop;
+    ASSERT_LT(baseTop, shot.height()) << "no base line under X";
+    const int baseRow = baseTop + lineWidth / 2;
+    // The three base lines: the long black runs of that row (an X server's bare screen is black, and longer).
+    std::vector<std::pair<int, int>> bases;
+    for (int x = 0; x < shot.width();) {
+        const int n = run(x, baseRow, 1, 0);
+        if (n >= 50 * ratio && n <= 200 * ratio)
+            bases.push_back({x, x + n - 1});
+        x += std::max(n, 1);
+    }
+    ASSERT_EQ(bases.size(), 3u) << "three base lines in device row " << baseRow;
+    for (std::size_t i = 0; i < bases.size(); ++i) {
+        const int centre = (bases[i].first + bases[i].second) / 2;
+        const int aside = bases[i].first + static_cast<int>(std::lround(5 * ratio));
+        int top = baseRow;
+        while (black(aside, top - 1))
+            --top;
+        EXPECT_EQ(run(aside, top, 0, 1), lineWidth) << "base line " << i << " at column " << aside;
+        if (i == 0) {
+            // Above the top disk, below the pole's top.
+            const int y = disks.back().Top - outline - static_cast<int>(std::lround(5 * ratio));
+            EXPECT_EQ(across(centre, y), lineWidth) << "X's pole in device row " << y;
+            continue;
+        }
+        // A bare pole, measured in every row from the base line up to its top.
+        int rows = 0, uneven = 0;
+        for (int y = top - 1; black(centre, y); --y, ++rows)
+            uneven += across(centre, y) != lineWidth;
+        EXPECT_GT(rows, 30 * ratio) << "pole " << i << " is too short";
+        EXPECT_EQ(uneven, 0) << "rows of pole " << i << " not " << lineWidth << " device pixels wide";
+    }
+
+    // Around the stack, from beside the bottom disk to above the top one: black, green or the face only.
+    const int margin = static_cast<int>(std::lround(3 * ratio));
+    const QRgb face = shot.pixel(bottom.First - outline - margin, disks.back().Top - outline - margin);
+    EXPECT_NE(face, Black);
+    int blended = 0;
+    for (int y = disks.back().Top - outline - margin; y <= bottom.Bottom + outline; ++y)
+        for (int x = bottom.First - outline - margin; x <= bottom.Last + outline + margin; ++x) {
+            const QRgb c = shot.pixel(x, y);
+            blended += c != Black && c != Green && c != face;
+        }
+    EXPECT_EQ(blended, 0) << "blended pixels around the stack on X";
 }

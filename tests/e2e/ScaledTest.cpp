@@ -1,5 +1,6 @@
-// The built program on scaled displays: under Xvfb with the toolkit scaled by 2, and natively on a headless
-// weston at output scales 1 and 2; the board checked on screen shots at the display's own pixels.
+// The built program on scaled displays: under Xvfb with the toolkit scaled by 2, 1.25 and 1.5, and natively on
+// a headless weston at output scales 1 and 2 and at 1.25 and 1.5 by the toolkit; the board checked on screen
+// shots at the display's own pixels.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -224,6 +225,47 @@ TEST_F(XScaled, AboutShowsASharpIconAndClosesWithItsButton)
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// Under Xvfb with the toolkit scaled by 1.25 and 1.5, where a logical pixel is not a whole number of device
+// pixels.
+
+class XFractional : public ::testing::TestWithParam<const char*> {
+protected:
+    static void SetUpTestSuite() { FSuite.Start("scaled_e2e_tests", "1920x1200x24"); }
+    static void TearDownTestSuite() { FSuite.Stop(); }
+    void TearDown() override { FProgram.Stop(); }
+
+    static TXSuite FSuite;
+    TChild FProgram;
+};
+
+TXSuite XFractional::FSuite;
+
+TEST_P(XFractional, StartPositionHasEvenLines)
+{
+    ASSERT_TRUE(FSuite.Ready()) << "no X server for the test: " << FSuite.Error();
+    setenv("QT_SCALE_FACTOR", GetParam(), 1);
+    std::string error;
+    const bool started = FProgram.Start({ROVERORIRU_PROGRAM}, error);
+    unsetenv("QT_SCALE_FACTOR");
+    ASSERT_TRUE(started) << error;
+    ASSERT_FALSE(WaitForWindow({"--name", TitlePattern}, FProgram, 20s).empty()) << "no main window appeared";
+    QImage shot;
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+            return TScaledBoard(shot, 1).Locate();
+        },
+        10s, 100ms))
+        << "no board on the screen";
+    ExpectEvenLines(shot, std::atof(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, XFractional, ::testing::Values("1.25", "1.5"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param[2] == '2' ? "OneAndAQuarter" : "OneAndAHalf");
+                         });
+
+// ---------------------------------------------------------------------------------------------------------
 // Natively on a headless weston: the toolkit's Wayland plugin, the compositor's output scale as the device
 // pixel ratio. The headless compositor has no input devices, so these cases watch; mouse play is driven under X.
 
@@ -231,12 +273,18 @@ class Wayland : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override
     {
+        // Above 2 the parameter is a toolkit scale in percent on a scale-1 output.
+        const bool percent = GetParam() > 2;
         std::string error;
-        ASSERT_TRUE(FServer.Start(GetParam(), error)) << error;
+        ASSERT_TRUE(FServer.Start(percent ? 1 : GetParam(), error)) << error;
         setenv("WAYLAND_DISPLAY", FServer.Socket().c_str(), 1);
         setenv("QT_QPA_PLATFORM", "wayland", 1);
         unsetenv("DISPLAY");
-        ASSERT_TRUE(FProgram.Start({ROVERORIRU_PROGRAM}, error)) << error;
+        if (percent)
+            setenv("QT_SCALE_FACTOR", std::to_string(GetParam() / 100.0).c_str(), 1);
+        const bool started = FProgram.Start({ROVERORIRU_PROGRAM}, error);
+        unsetenv("QT_SCALE_FACTOR");
+        ASSERT_TRUE(started) << error;
     }
 
     void TearDown() override
@@ -279,5 +327,28 @@ TEST_P(Wayland, WindowShowsTheStartPositionOnWholeDevicePixels)
 
 INSTANTIATE_TEST_SUITE_P(Scales, Wayland, ::testing::Values(1, 2),
                          [](const ::testing::TestParamInfo<int>& info) { return "Scale" + std::to_string(info.param); });
+
+// A scale-1 output with the toolkit scaled by 1.25 and 1.5: what a fractional desktop gets from Qt 6.4, which
+// has no fractional-scale protocol, when QT_SCALE_FACTOR asks for it.
+class WaylandFractional : public Wayland {};
+
+TEST_P(WaylandFractional, StartPositionHasEvenLines)
+{
+    QImage shot;
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            shot = Shot();
+            return !FProgram.Running() || TScaledBoard(shot, 1).Locate();
+        },
+        30s, 250ms))
+        << "no board appeared on the compositor's screen";
+    ASSERT_TRUE(FProgram.Running()) << "the program ended on Wayland";
+    ExpectEvenLines(shot, GetParam() / 100.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, WaylandFractional, ::testing::Values(125, 150),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == 125 ? "OneAndAQuarter" : "OneAndAHalf");
+                         });
 
 }  // namespace

@@ -374,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, WaylandInput, ::testing::Values(1, 2), [](const
 });
 
 // A compositor that is late with its frame callbacks (busy, or not drawing for a while): the toolkit then
-// takes the window for hidden and drops its repaints until it hears from the compositor again. The board
+// takes the window for hidden and holds its repaints back until it hears from the compositor again. The board
 // must still show every frame, and keep the victory text. At scale 1: nothing here depends on the scale.
 class WaylandLateCompositor : public WaylandInput {};
 

@@ -144,6 +144,18 @@ private:
     int FLeft = 0, FTop = 0;
 };
 
+// Whether the board shows on the shot with the surface's left edge at device column left (a window may be
+// shown before its first picture, or placed after it); if so, where the surface's origin is.
+inline bool BoardShowsAt(const QImage& shot, int scale, int left, int& surfaceLeft, int& surfaceTop)
+{
+    TScaledBoard board(shot, scale);
+    if (!board.Locate() || board.Left() != left)
+        return false;
+    surfaceLeft = board.Left();
+    surfaceTop = board.Top();
+    return true;
+}
+
 // The start position, pixel for pixel at the display's resolution.
 inline void ExpectStartPosition(const QImage& shot, int scale)
 {

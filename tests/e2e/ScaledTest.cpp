@@ -57,13 +57,7 @@ protected:
         ASSERT_TRUE(PollUntil(
             [&] {
                 g = WindowGeometry(FWindow);
-                const QImage shot = Shot();
-                TScaledBoard board(shot, S);
-                if (!board.Locate() || board.Left() != g.at("X"))
-                    return false;
-                FSurfaceLeft = board.Left();
-                FSurfaceTop = board.Top();
-                return true;
+                return BoardShowsAt(Shot(), S, g.at("X"), FSurfaceLeft, FSurfaceTop);
             },
             10s))
             << "the board never showed at the window's place";

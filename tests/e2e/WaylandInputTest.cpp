@@ -88,17 +88,7 @@ protected:
         EXPECT_EQ(client.width(), 746) << "the window's design width in logical pixels";
 
         // The window may be shown before its first picture: wait until the board is where the window is.
-        ASSERT_TRUE(PollUntil(
-            [&] {
-                const QImage shot = Shot();
-                TScaledBoard board(shot, S);
-                if (!board.Locate() || board.Left() != FWinX)
-                    return false;
-                FSurfaceLeft = board.Left();
-                FSurfaceTop = board.Top();
-                return true;
-            },
-            10s))
+        ASSERT_TRUE(PollUntil([&] { return BoardShowsAt(Shot(), S, FWinX, FSurfaceLeft, FSurfaceTop); }, 10s))
             << "the board never showed at the window's place";
         EXPECT_GT(FSurfaceTop, FWinY) << "no menu bar above the surface";
         EXPECT_EQ(FSurfaceTop + S * 337, FWinY + S * client.height()) << "the surface fills the window's bottom rows";

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <sys/wait.h>
 
+#include "VictoryText.h"
 #include "XSuite.h"
 
 namespace {
@@ -35,7 +36,6 @@ const TBox FiveDisksOnX[] = {
 
 const QRgb Green = qRgb(0, 128, 0);
 const QRgb Black = qRgb(0, 0, 0);
-const QRgb Blue = qRgb(0, 0, 255);
 
 std::string Describe(QRgb c)
 {
@@ -250,30 +250,13 @@ TEST_F(EndToEnd, OneDiskGameTypedInTheCountFieldEndsInVictory)
     Release();
     ASSERT_TRUE(ShowsSoon(370, 286, Green)) << "the disk was not dropped on Z";
 
-    // The animation grows the text, then shakes it; wait until the screen stands still.
-    const auto blueBelowAndAbove = [&](const QImage& s, int& below, int& above) {
-        below = above = 0;
-        for (int y = 0; y < 230; ++y)
-            for (int x = 1; x < 340; ++x)
-                if (At(s, x, y) == Blue)
-                    ++(y >= 100 ? below : above);
-    };
-    QImage last = Shot();
-    ASSERT_TRUE(PollUntil(
-        [&] {
-            const QImage now = Shot();
-            int below = 0, above = 0;
-            blueBelowAndAbove(now, below, above);
-            const bool still = now == last;
-            last = now;
-            // The first sizes of the growing text are a few pixels and may stand still between two shots.
-            return below > 500 && still;
-        },
-        10s, 300ms))
-        << "no large blue victory text came to rest from row 100 on";
-    int below = 0, above = 0;
-    blueBelowAndAbove(last, below, above);
-    EXPECT_EQ(above, 0) << "the victory text starts at row 100";
+    // The animation grows the text, then shakes it; wait until the board stands still.
+    const QRect surface(FSurfaceLeft, FSurfaceTop, 530, SurfaceHeight);
+    QImage last;
+    std::string why;
+    ASSERT_TRUE(VictoryTextComesToRest([&] { return Shot(); }, surface, 1, last, why))
+        << "no large blue victory text came to rest from row 100 on: " << why;
+    EXPECT_EQ(VictoryBlue(last, surface, 1, 0, 100), 0) << "the victory text starts at row 100";
     ExpectDisk(last, {356, 283, 384, 290});
     EXPECT_EQ(Describe(At(last, 70, 286)), Describe(face)) << "X should be empty";
 

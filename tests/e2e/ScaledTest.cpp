@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "ScaledBoard.h"
+#include "VictoryText.h"
 #include "XSuite.h"
 
 namespace {
@@ -157,23 +158,11 @@ TEST_F(XScaled, MousePlayToVictoryWithASharpVictoryText)
     Xdo({"mouseup", "1"});
     ASSERT_TRUE(ShowsSoon(370, 286, Green)) << "the disk was not dropped on Z";
 
-    QImage last = Shot();
-    const auto blue = [&](const QImage& s) {
-        int n = 0;
-        for (int y = S * 100; y < S * 230; ++y)
-            for (int x = 0; x < S * 340; ++x)
-                n += At(s, x, y) == Blue;
-        return n;
-    };
-    ASSERT_TRUE(PollUntil(
-        [&] {
-            const QImage now = Shot();
-            const bool still = now == last;
-            last = now;
-            return still && blue(now) > 500 * S * S;
-        },
-        10s, 300ms))
-        << "no large blue victory text came to rest";
+    QImage last;
+    std::string why;
+    ASSERT_TRUE(VictoryTextComesToRest([&] { return Shot(); }, QRect(FSurfaceLeft, FSurfaceTop, S * 530, S * 337), S,
+                                       last, why))
+        << "no large blue victory text came to rest: " << why;
     TScaledBoard board(last, S, FSurfaceLeft, FSurfaceTop);
     const int mixed = board.MixedBlocks(QRect(120, 100, 220, 110));
     EXPECT_GT(mixed, 100) << "the victory text is an enlarged picture";

@@ -16,6 +16,7 @@
 
 #include "Processes.h"
 #include "ScaledBoard.h"
+#include "VictoryText.h"
 
 namespace {
 
@@ -142,6 +143,8 @@ protected:
     }
 
     TScaledBoard Board(const QImage& shot) const { return TScaledBoard(shot, S, FSurfaceLeft, FSurfaceTop); }
+    // The drawing surface in device pixels of a shot.
+    QRect Surface() const { return QRect(FSurfaceLeft, FSurfaceTop, S * 530, S * 337); }
 
     // Types a disk count into its field and confirms it with Enter, which starts a game of that many. The old
     // count is erased, not selected: a selection would go to the compositor's primary selection, which Qt's
@@ -219,25 +222,12 @@ protected:
             Xdo({"mouseup", "1"});
         ASSERT_TRUE(ShowsSoon(370, 286, Green)) << "the disk was not dropped on Z";
 
-        // The text grows, then shakes: wait until the screen stands still with a large blue text on it.
-        const auto blue = [&](const QImage& s, int fromRow, int toRow) {
-            int n = 0;
-            for (int y = S * fromRow; y < S * toRow; ++y)
-                for (int x = S; x < S * 340; ++x)
-                    n += At(s, x, y) == Blue;
-            return n;
-        };
-        QImage last = Shot();
-        ASSERT_TRUE(PollUntil(
-            [&] {
-                const QImage now = Shot();
-                const bool still = now == last;
-                last = now;
-                return still && blue(now, 100, 230) > 500 * S * S;
-            },
-            15s, 300ms))
-            << "no large blue victory text came to rest from row 100 on";
-        EXPECT_EQ(blue(last, 0, 100), 0) << "the victory text starts at row 100";
+        // The text grows, then shakes: wait until the board stands still with a large blue text on it.
+        QImage last;
+        std::string why;
+        ASSERT_TRUE(VictoryTextComesToRest([&] { return Shot(); }, Surface(), S, last, why))
+            << "no large blue victory text came to rest from row 100 on: " << why;
+        EXPECT_EQ(VictoryBlue(last, Surface(), S, 0, 100), 0) << "the victory text starts at row 100";
         if (S > 1) {
             EXPECT_GT(Board(last).MixedBlocks(QRect(120, 100, 220, 110)), 100)
                 << "the victory text is an enlarged picture";

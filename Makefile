@@ -13,7 +13,7 @@ RUN_PACKAGES := $(BUILD_PACKAGES) qt6-wayland
 TEST_PACKAGES := $(RUN_PACKAGES) xvfb xauth xdotool desktop-file-utils appstream weston sway grim
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev
 
-.PHONY: all build run test bench deps-build deps-run deps-test deps-bench clean
+.PHONY: all build run test check check-asan test-on bench deps-build deps-run deps-test deps-bench clean
 
 all: build
 
@@ -42,10 +42,13 @@ run: deps-run build
 	fi
 	$(BUILD)/app/RoverOriru
 
-# The whole suite again, built with the address, undefined-behaviour and leak sanitizers: any report fails it.
-test: deps-test $(BUILD)/CMakeCache.txt
+# `make test`: the normal build's suite (`check`), the whole suite again built with the address,
+# undefined-behaviour and leak sanitizers, where any report fails it (`check-asan`), and the package check.
+check: deps-test $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+check-asan: deps-test
 	cmake -S . -B $(or $(ASAN_BUILD),$(BUILD)-asan) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DROVERORIRU_SANITIZE=address,undefined
 	export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1:detect_stack_use_after_return=1 \
@@ -53,17 +56,26 @@ test: deps-test $(BUILD)/CMakeCache.txt
 	cmake --build $(or $(ASAN_BUILD),$(BUILD)-asan) -j $(JOBS) && \
 	cd $(or $(ASAN_BUILD),$(BUILD)-asan) && ctest --output-on-failure -j $(JOBS)
 
+test: check check-asan
+
+# The normal build's suite (or COMMAND) on a fresh root of another Debian release, as a new user there would
+# run it: `make test-on RELEASE=trixie`. Needs root and Debian's mirror.
+RELEASE ?= trixie
+test-on:
+	@tools/ensure-packages debootstrap
+	tools/test-on $(RELEASE) $(BUILD)-on-$(RELEASE) '$(or $(COMMAND),make check)'
+
 bench: deps-bench
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DROVERORIRU_TESTS=OFF -DROVERORIRU_BENCH=ON
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	bench/run $(BUILD)-bench
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan
+	rm -rf --one-file-system $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-on-*
 
 # The Debian package: `make deb` builds it with debhelper from debian/ and checks it with lintian;
-# `make deb-check` installs it on a fresh Debian 12 root (debootstrap; root and Debian's mirror needed) and
-# starts the game from its desktop entry. `make test` runs both.
+# `make deb-check` installs it on a fresh root of the release that built it (debootstrap; root and Debian's
+# mirror needed) and starts the game from its desktop entry. `make test` runs both.
 DEB_PACKAGES := $(BUILD_PACKAGES) build-essential debhelper lintian
 DEB_CHECK_PACKAGES := debootstrap xvfb xdotool x11-utils
 # The locale tests read the window's title properties with xprop.

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 #include "about/Icon.h"
 #include "platform/Colors.h"
@@ -134,9 +135,17 @@ void TFormAbout::ShowIcon()
 
 bool TFormAbout::event(QEvent* event)
 {
-    // Moved to a screen of another scale, or the scale changed: the picture follows.
-    if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Show)
+    if (event->type() == QEvent::Show) {
         ShowIcon();
+        // Moved to a screen of another scale: the picture follows.
+        if (QWindow* w = windowHandle())
+            connect(w, &QWindow::screenChanged, this, &TFormAbout::ShowIcon, Qt::UniqueConnection);
+    }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    // The scale of the dialog's screen changed.
+    if (event->type() == QEvent::DevicePixelRatioChange)
+        ShowIcon();
+#endif
     return QDialog::event(event);
 }
 

@@ -54,6 +54,9 @@ void TApplication::Initialize()
     // would change them, so every desktop gets the same.
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setApplicationName(QStringLiteral("RoverOriru"));
+    // Docks and task switchers match a window to its menu entry by this name (the Wayland app id); under X by
+    // the window class, the application name, which the entry names as its StartupWMClass.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.roveroriru"));
     // On Wayland the toolkit takes a window for hidden when the compositor is a tenth of a second late with a
     // frame callback, and then holds its repaints back until the event loop hears from the compositor again. The
     // animations hold the loop, so a late callback just before one would keep it off the screen to its end.

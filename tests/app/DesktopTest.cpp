@@ -91,6 +91,8 @@ TEST(DesktopTest, EntryAndMetadataNameTheInstalledFiles)
     EXPECT_EQ(entry.value("Exec"), QStringLiteral("RoverOriru"));
     EXPECT_EQ(entry.value("Icon"), QStringLiteral("roveroriru"));
     EXPECT_EQ(entry.value("Name"), QStringLiteral("汉诺塔益智游戏"));
+    // The window's class under X is the application name.
+    EXPECT_EQ(entry.value("StartupWMClass"), QStringLiteral("RoverOriru"));
     EXPECT_TRUE(entry.value("Categories").split(QLatin1Char(';')).contains("Game"));
 
     QFile file(AppDir + "/org.example.roveroriru.metainfo.xml");

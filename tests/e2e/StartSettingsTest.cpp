@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -56,6 +57,16 @@ std::string PropertyLine(const std::string& window, const char* property)
                     window, property})
             .Output;
     return output.substr(0, output.find('\n'));
+}
+
+// One key's value in the installed menu entry.
+std::string DesktopEntryValue(const std::string& key)
+{
+    std::ifstream entry(ROVERORIRU_DESKTOP_ENTRY);
+    for (std::string line; std::getline(entry, line);)
+        if (line.rfind(key + "=", 0) == 0)
+            return line.substr(key.size() + 1);
+    return {};
 }
 
 class StartSettingsTest : public ::testing::TestWithParam<TStartCase> {
@@ -132,6 +143,9 @@ TEST_P(StartSettingsTest, TitleInBothPropertiesAndTheWindowDrawnAsUnderUtf8)
                 wmName == std::string("WM_NAME(UTF8_STRING) = \"") + Title + "\"")
         << wmName;
     EXPECT_EQ(PropertyLine(window, "_NET_WM_NAME"), std::string("_NET_WM_NAME(UTF8_STRING) = \"") + Title + "\"");
+    // Docks and task switchers match the window to its menu entry by the class the entry names.
+    EXPECT_EQ(PropertyLine(window, "WM_CLASS"),
+              "WM_CLASS(STRING) = \"RoverOriru\", \"" + DesktopEntryValue("StartupWMClass") + "\"");
     // Window lists that read WM_NAME find it by its title, as the end-to-end tests do.
     EXPECT_EQ(RunCommand({"xdotool", "search", "--onlyvisible", "--name", TitlePattern}).Output, window + "\n");
 

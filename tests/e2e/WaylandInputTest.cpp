@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -82,6 +83,8 @@ protected:
         ASSERT_TRUE(FProgram.Running()) << "the program ended on Wayland";
         // A native Wayland window, not one through an X server.
         EXPECT_EQ(window.value("shell").toString().toStdString(), "xdg_shell");
+        // Docks and task switchers find the window's menu entry, name and icon by its app id.
+        EXPECT_EQ(window.value("app_id").toString(), QFileInfo(ROVERORIRU_DESKTOP_ENTRY).completeBaseName());
         const QRect client = ClientArea(window);
         FWinX = S * client.x();
         FWinY = S * client.y();

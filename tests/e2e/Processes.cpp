@@ -2,6 +2,7 @@
 #include "Processes.h"
 
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -309,9 +310,10 @@ TSwayServer::~TSwayServer()
     RemoveDirectory(FClientDir);
 }
 
-bool TSwayServer::Start(int scale, std::string& error, int width, int height)
+bool TSwayServer::Start(double scale, std::string& error, int width, int height)
 {
-    const std::string screen = std::to_string(width * scale) + "x" + std::to_string(height * scale);
+    const std::string screen =
+        std::to_string(std::lround(width * scale)) + "x" + std::to_string(std::lround(height * scale));
     if (!FX.Start(error, screen + "x24"))
         return false;
     char serverDir[] = "/tmp/roveroriru-sway-XXXXXX";

@@ -78,10 +78,11 @@ private:
 class TSwayServer {
 public:
     ~TSwayServer();
-    // Width and height are the output's logical size; the X screen, and a screen shot, are scale times as large.
+    // Width and height are the output's logical size; the X screen, and a screen shot, are scale times as large
+    // (rounded), the scale whole or fractional.
     // Sets, for this process and what it starts afterwards, XDG_RUNTIME_DIR, WAYLAND_DISPLAY (the socket's
     // full path), SWAYSOCK and DISPLAY (the X server, for xdotool).
-    bool Start(int scale, std::string& error, int width = 1280, int height = 800);
+    bool Start(double scale, std::string& error, int width = 1280, int height = 800);
     // The compositor's window tree as JSON (swaymsg -t get_tree), empty when it does not answer.
     std::string Tree() const;
     // The whole output at its own pixels as a binary PPM, empty with the reason in error.

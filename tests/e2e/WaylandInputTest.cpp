@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QRect>
 #include <QString>
+#include <cmath>
 #include <cstdlib>
 #include <sys/wait.h>
 #include <thread>
@@ -424,5 +425,49 @@ TEST_P(WaylandLateCompositor, DemonstrationStartedMeanwhileShowsItsMoves)
 
 INSTANTIATE_TEST_SUITE_P(Scale1, WaylandLateCompositor, ::testing::Values(1),
                          [](const ::testing::TestParamInfo<int>&) { return std::string("Scale1"); });
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+// A desktop set to 125 % or 150 %: the toolkit learns the output's fractional scale through the compositor's
+// fractional-scale protocol and draws at exactly that ratio, so the compositor shows the picture one to one.
+// (Without that protocol, as in Qt 6.4, it draws at 2 and the compositor shrinks the picture.)
+class WaylandFractionalOutput : public ::testing::TestWithParam<const char*> {
+protected:
+    static void SetUpTestSuite() { ClearLocaleEnvironment(); }
+    void TearDown() override { FProgram.Stop(); }
+
+    TSwayServer FServer;
+    TChild FProgram;
+};
+
+TEST_P(WaylandFractionalOutput, StartPositionHasEvenLines)
+{
+    const double ratio = std::atof(GetParam());
+    std::string error;
+    ASSERT_TRUE(FServer.Start(ratio, error)) << error;
+    setenv("QT_QPA_PLATFORM", "wayland", 1);
+    unsetenv("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT");
+    ASSERT_TRUE(FProgram.Start({ROVERORIRU_PROGRAM}, error)) << error;
+    QImage shot;
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            if (!FProgram.Running())
+                return true;
+            const std::string ppm = FServer.Screenshot(error);
+            shot.loadFromData(reinterpret_cast<const uchar*>(ppm.data()), static_cast<int>(ppm.size()), "PPM");
+            shot = shot.convertToFormat(QImage::Format_RGB32);
+            return TScaledBoard(shot, 1).Locate();
+        },
+        30s, 250ms))
+        << "no board appeared on the compositor's screen";
+    ASSERT_TRUE(FProgram.Running()) << "the program ended on Wayland";
+    EXPECT_EQ(shot.width(), std::lround(1280 * ratio)) << "the screen shot is at the output's own pixels";
+    ExpectEvenLines(shot, ratio);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, WaylandFractionalOutput, ::testing::Values("1.25", "1.5"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param == std::string("1.25") ? "OneAndAQuarter" : "OneAndAHalf");
+                         });
+#endif
 
 }  // namespace

@@ -141,33 +141,12 @@ void TPaintBox::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     QWindow* w = window()->windowHandle();
     if (w && w != FWatchedWindow) {
-        if (FWatchedWindow) {
+        if (FWatchedWindow)
             FWatchedWindow->removeEventFilter(this);
-            disconnect(FWatchedWindow, &QWindow::screenChanged, this, nullptr);
-        }
         w->installEventFilter(this);
-        // On a screen of another scale the picture is drawn again at that screen's resolution.
-        connect(w, &QWindow::screenChanged, this, &TPaintBox::FollowScale);
         FWatchedWindow = w;
     }
     FPaintAsked = true;
-}
-
-void TPaintBox::FollowScale()
-{
-    FitCanvas();
-    if (FPaintAsked)
-        update();
-}
-
-bool TPaintBox::event(QEvent* event)
-{
-#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
-    // The scale of the screen the window is on changed.
-    if (event->type() == QEvent::DevicePixelRatioChange)
-        FollowScale();
-#endif
-    return QWidget::event(event);
 }
 
 bool TPaintBox::eventFilter(QObject* watched, QEvent* event)

@@ -35,7 +35,6 @@ public:
     void RunPaintHandler();
 
 protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -47,8 +46,6 @@ protected:
 private:
     // Sizes the canvas to the surface at the window's device pixel ratio.
     void FitCanvas();
-    // Refits the canvas to a new ratio, and has the whole surface painted again if it changed.
-    void FollowScale();
     void PrepareCanvas();
     // Runs the handler inside a paint cycle; answers what it drew.
     QRegion CallPaintHandler();

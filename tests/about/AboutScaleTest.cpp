@@ -1,0 +1,37 @@
+// The About dialog between two screens of different scales: its picture follows it at each one's resolution.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+#include "about/UnitFormAbout.h"
+
+namespace {
+
+TEST(AboutScaleTest, PictureFollowsTheDialogToAScreenOfAnotherScale)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_EQ(screens.size(), 2) << "the offscreen platform should show two screens (TwoScreens.json)";
+    QScreen* plain = screens[0]->devicePixelRatio() == 1 ? screens[0] : screens[1];
+    QScreen* doubled = plain == screens[0] ? screens[1] : screens[0];
+    ASSERT_EQ(doubled->devicePixelRatio(), 2);
+
+    QWidget owner;
+    TFormAbout dialog(&owner);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.windowHandle()->setScreen(plain);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.Image1->pixmap().devicePixelRatio() == 1; }, 5000));
+    const QSize logical = dialog.Image1->pixmap().deviceIndependentSize().toSize();
+
+    dialog.windowHandle()->setScreen(doubled);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.Image1->pixmap().devicePixelRatio() == 2; }, 5000))
+        << "the picture is still drawn at ratio " << dialog.Image1->pixmap().devicePixelRatio();
+    EXPECT_EQ(dialog.Image1->pixmap().size(), logical * 2) << "drawn at the doubled screen's own pixels";
+    EXPECT_EQ(dialog.Image1->pixmap().deviceIndependentSize().toSize(), logical);
+    dialog.close();
+}
+
+}  // namespace

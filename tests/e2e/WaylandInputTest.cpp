@@ -428,8 +428,12 @@ INSTANTIATE_TEST_SUITE_P(Scale1, WaylandLateCompositor, ::testing::Values(1),
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
 // A desktop set to 125 % or 150 %: the toolkit learns the output's fractional scale through the compositor's
-// fractional-scale protocol and draws at exactly that ratio, so the compositor shows the picture one to one.
-// (Without that protocol, as in Qt 6.4, it draws at 2 and the compositor shrinks the picture.)
+// fractional-scale protocol and hands over a buffer of exactly that many pixels (without that protocol, as in
+// Qt 6.4, it draws at 2 and the compositor shrinks the picture).
+// Whether the screen then shows that buffer one to one is the compositor's affair: sway rounds a window's left
+// and right edges to output pixels separately, so a window of 746 logical pixels that it centres at 1.25 covers
+// 932 output pixels for a buffer of 933, and sway resamples it. At the output's origin both edges are whole and
+// sway copies the buffer unchanged, so there the screen shot shows the buffer the game drew.
 class WaylandFractionalOutput : public ::testing::TestWithParam<const char*> {
 protected:
     static void SetUpTestSuite() { ClearLocaleEnvironment(); }
@@ -439,7 +443,7 @@ protected:
     TChild FProgram;
 };
 
-TEST_P(WaylandFractionalOutput, StartPositionHasEvenLines)
+TEST_P(WaylandFractionalOutput, BufferDrawnAtTheOutputsScaleHasEvenLines)
 {
     const double ratio = std::atof(GetParam());
     std::string error;
@@ -448,19 +452,24 @@ TEST_P(WaylandFractionalOutput, StartPositionHasEvenLines)
     unsetenv("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT");
     ASSERT_TRUE(FProgram.Start({ROVERORIRU_PROGRAM}, error)) << error;
     QImage shot;
-    ASSERT_TRUE(PollUntil(
-        [&] {
+    const auto boardAt = [&](int left) {
+        return [&, left] {
             if (!FProgram.Running())
                 return true;
             const std::string ppm = FServer.Screenshot(error);
             shot.loadFromData(reinterpret_cast<const uchar*>(ppm.data()), static_cast<int>(ppm.size()), "PPM");
             shot = shot.convertToFormat(QImage::Format_RGB32);
-            return TScaledBoard(shot, 1).Locate();
-        },
-        30s, 250ms))
-        << "no board appeared on the compositor's screen";
+            TScaledBoard board(shot, 1);
+            return board.Locate() && (left < 0 || board.Left() < left);
+        };
+    };
+    ASSERT_TRUE(PollUntil(boardAt(-1), 30s, 250ms)) << "no board appeared on the compositor's screen";
     ASSERT_TRUE(FProgram.Running()) << "the program ended on Wayland";
     EXPECT_EQ(shot.width(), std::lround(1280 * ratio)) << "the screen shot is at the output's own pixels";
+
+    ASSERT_EQ(RunCommand({"swaymsg", "[app_id=\".*\"] move absolute position 0 0"}).ExitCode, 0);
+    ASSERT_TRUE(PollUntil(boardAt(static_cast<int>(100 * ratio)), 10s, 250ms))
+        << "the window did not move to the output's origin";
     ExpectEvenLines(shot, ratio);
 }
 

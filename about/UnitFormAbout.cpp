@@ -178,8 +178,8 @@ void TFormAbout::showEvent(QShowEvent* event)
 
 void TFormAbout::moveEvent(QMoveEvent* event)
 {
-    // Framed otherwise than guessed (a fixed dialog may lack the owner's resize handle): placed again, once
-    // for the real frame. A move by the user keeps the frame, and the dialog where the user put it.
+    // Framed otherwise than guessed (a fixed dialog may lack the owner's resize handle): placed again for the
+    // frame it has. A move by the user keeps the frame, and so leaves the dialog where the user put it.
     if (QWindow* w = windowHandle(); w && !w->frameMargins().isNull() && w->frameMargins() != FFrame) {
         FFrame = w->frameMargins();
         PlaceCentred();

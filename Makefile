@@ -9,8 +9,9 @@ BUILD_PACKAGES := cmake g++ make qt6-base-dev libgl-dev libgtest-dev libgmock-de
 # Qt's Wayland platform plugin, so that in a Wayland session the game runs natively.
 RUN_PACKAGES := $(BUILD_PACKAGES) qt6-wayland
 # weston: a headless Wayland compositor for the end-to-end tests, with its screenshooter; sway and grim: a
-# compositor that takes input (from its window on Xvfb) and its screenshot tool, for mouse play on Wayland.
-TEST_PACKAGES := $(RUN_PACKAGES) xvfb xauth xdotool desktop-file-utils appstream weston sway grim
+# compositor that takes input (from its window on Xvfb) and its screenshot tool, for mouse play on Wayland;
+# openbox: a window manager that frames the windows; x11-utils: xprop and xwininfo, which read window properties.
+TEST_PACKAGES := $(RUN_PACKAGES) xvfb xauth xdotool desktop-file-utils appstream weston sway grim openbox x11-utils
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev
 
 .PHONY: all build run test check check-asan test-on bench deps-build deps-run deps-test deps-bench clean

@@ -166,17 +166,36 @@ void TFormAbout::keyPressEvent(QKeyEvent* event)
 
 void TFormAbout::showEvent(QShowEvent* event)
 {
-    // The frame is not known before the first showing; the owner's frame is the best guess of its size.
-    int frameSide = 0;
-    int frameTop = 0;
-    if (QWidget* owner = parentWidget()) {
-        QWidget* window = owner->window();
-        frameSide = window->geometry().x() - window->x();
-        frameTop = window->geometry().y() - window->y();
-    }
-    const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
-    const int outerWidth = width() + 2 * frameSide;
-    const int outerHeight = height() + frameTop + frameSide;
-    move(desktop.x() + (desktop.width() - outerWidth) / 2, desktop.y() + (desktop.height() - outerHeight) / 2);
+    // The window manager frames the dialog only once it is shown; until then the owner's frame is the best
+    // guess of its frame.
+    FFrame = QMargins();
+    if (QWidget* owner = parentWidget())
+        if (QWindow* w = owner->window()->windowHandle())
+            FFrame = w->frameMargins();
+    PlaceCentred();
     QDialog::showEvent(event);
+}
+
+void TFormAbout::moveEvent(QMoveEvent* event)
+{
+    // Framed otherwise than guessed (a fixed dialog may lack the owner's resize handle): placed again for the
+    // frame it has. A move by the user keeps the frame, and so leaves the dialog where the user put it.
+    if (QWindow* w = windowHandle(); w && !w->frameMargins().isNull() && w->frameMargins() != FFrame) {
+        FFrame = w->frameMargins();
+        PlaceCentred();
+    }
+    QDialog::moveEvent(event);
+}
+
+void TFormAbout::PlaceCentred()
+{
+    const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize outer = size().grownBy(FFrame);
+    const QPoint corner(desktop.x() + (desktop.width() - outer.width()) / 2,
+                        desktop.y() + (desktop.height() - outer.height()) / 2);
+    move(corner);
+    // Until the window manager has framed the dialog, the toolkit takes a move for the inside's: the window
+    // manager is asked to put the frame there instead.
+    if (QWindow* w = windowHandle(); w && w->frameMargins().isNull())
+        w->setFramePosition(corner);
 }

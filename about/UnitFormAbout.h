@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QMargins>
 
 #include "platform/Controls.h"
 #include "platform/URLLabel.h"
@@ -45,11 +46,16 @@ protected:
     bool event(QEvent* event) override;
     // Enter acts only on a focused button and Escape on nothing: the dialog has no default or cancel button.
     void keyPressEvent(QKeyEvent* event) override;
-    // Centred on the desktop, wherever the owner is.
+    // Centred on the desktop, frame included, wherever the owner is.
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void ShowIcon();
+    // Puts the outer frame, taken to be FFrame around the dialog, in the middle of the desktop.
+    void PlaceCentred();
+
+    QMargins FFrame;
 };
 
 // The dialog while it is shown; null otherwise.

@@ -177,8 +177,8 @@ int StartSpeed(TMainfrm& form)
         std::printf("    total: %.3f s; sum of the pauses %.2f s (asked for %.2f s)\n", total, pauses, asked);
         std::printf("    beyond the pauses: %.3f s = %.2f %%%s\n", total - pauses, (total - pauses) / pauses * 100,
                     s == 1 ? " (target at most 1 %)" : "");
-        std::printf("      drawing and showing took %.3f s (%.1f us a phase); the pauses slept %.3f s of the %.2f s asked,\n"
-                    "      as each ends one length after the previous pause ended\n",
+        std::printf("      drawing and showing took %.3f s (%.1f us a phase, each right after a pause); the pauses\n"
+                    "      slept %.3f s of the %.2f s asked\n",
                     total - slept, phase[s] * 1e6, slept, asked);
         if (form.edtStep->text() != QString::number(moves))
             result = 1;

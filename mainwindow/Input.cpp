@@ -11,7 +11,7 @@ bool PointInRect(int x, int y, const TRect& r)
 
 int TMainfrm::LiftedPeg() const
 {
-    for (int i = 1; i <= 3; ++i)
+    for (int i = 3; i >= 1; --i)
         if (FPegs[i] && FPegs[i]->FLifted)
             return i;
     return 0;
@@ -64,9 +64,17 @@ void TMainfrm::PaintBoxRoverOriruMouseMove(TObject*, TShiftState, int X, int)
 
 void TMainfrm::PaintBoxRoverOriruMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 {
-    const int source = LiftedPeg();
-    if (source == 0)
+    if (LiftedPeg() == 0)
         return;
+    DropLifted();
+    DrawBoard();
+    if (IsFinished())
+        ShowVictory();
+}
+
+void TMainfrm::DropLifted()
+{
+    const int source = LiftedPeg();
     THaulm& from = *FPegs[source];
     if (FTargetPeg != source && FPegs[FTargetPeg]->PushDisk(FLiftedDisk)) {
         TDisk moved;
@@ -78,7 +86,4 @@ void TMainfrm::PaintBoxRoverOriruMouseUp(TObject*, TMouseButton, TShiftState, in
     }
     from.FLifted = false;
     FTargetPeg = 0;
-    DrawBoard();
-    if (IsFinished())
-        ShowVictory();
 }

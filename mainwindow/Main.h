@@ -115,10 +115,13 @@ protected:
 
     // The carry: a carried disk stays the top of its source peg, the only peg marked lifted; FLiftedDisk is
     // its copy and FTargetPeg the peg it is shown over. Both mean something only while a peg is lifted.
-    // The lifted peg, 1 to 3, or 0 when no disk is carried.
+    // The lifted peg, 1 to 3 (the highest-numbered one marked), or 0 when no disk is carried.
     int LiftedPeg() const;
     // Marks the top disk of peg source lifted and shows it over that peg.
     void LiftFrom(int source);
+    // Ends the carry: the disk goes onto peg FTargetPeg if it may lie there, else it stays on its source;
+    // an accepted move is counted and listed. Draws nothing.
+    void DropLifted();
     // The index, 1 to 3, of one of the board's pegs.
     int PegIndex(const THaulm& peg) const;
 

@@ -1,4 +1,4 @@
-// The edges of the stand-in controls, drawn by us so that they look the same whatever the widget style.
+// The edges of the program's controls, drawn by us so that they look the same whatever the widget style.
 #pragma once
 
 #include <QPalette>

@@ -4,8 +4,11 @@
 #include <QAbstractItemView>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
+#include <QStylePainter>
 
+#include "platform/Bevel.h"
 #include "platform/Colors.h"
 
 namespace {
@@ -92,4 +95,17 @@ void TColorBox::SetItemHeight(int pixels)
 {
     FItemHeight = pixels;
     setItemDelegate(new TFixedRowDelegate(pixels, this));
+}
+
+void TColorBox::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    const int edge = DrawFlatBevel(painter, rect(), palette(), TBevelCut::bvRaised, TBevelCut::bvLowered);
+    // The style draws the box and its current entry inside the bevel, whatever style it is.
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.rect = rect().adjusted(edge, edge, -edge, -edge);
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }

@@ -19,6 +19,10 @@ public:
     void SetItemHeight(int pixels);
     int ItemHeight() const { return FItemHeight; }
 
+protected:
+    // The drop-down box inside a flat bevel, raised inner and lowered outer edge.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     int FItemHeight = 0;
 };

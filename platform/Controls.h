@@ -1,4 +1,4 @@
-// Event types shared by the stand-in controls: the sender, mouse buttons and the shift state.
+// Event types shared by the program's controls: the sender, mouse buttons and the shift state.
 #pragma once
 
 #include <QObject>

@@ -15,6 +15,6 @@ void TStaticText::paintEvent(QPaintEvent* event)
 {
     QLabel::paintEvent(event);
     QPainter painter(this);
-    // The class library's static text: raised inner and lowered outer edge, drawn flat.
+    // Raised inner and lowered outer edge, drawn flat, as every static text of the side panel has.
     DrawFlatBevel(painter, rect(), palette(), TBevelCut::bvRaised, TBevelCut::bvLowered);
 }

@@ -21,7 +21,7 @@ TRzURLLabel::TRzURLLabel(QWidget* parent) : QLabel(parent)
     setWordWrap(false);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
-    // Verdana is rare outside Windows; a plain sans face keeps the link's look there.
+    // Verdana is seldom installed on Linux desktops; where it is missing, a plain sans face keeps the look.
     QFont font;
     font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);

@@ -179,6 +179,39 @@ TEST_F(InputTest, ASecondPressDuringACarryIsIgnored)
     EXPECT_EQ(w.clbUser->Count(), 1);
 }
 
+// No input marks two pegs lifted; were two marked, the carry would be the higher one's, for the drawing and
+// for the drop alike.
+TEST_F(InputTest, WithTwoPegsMarkedLiftedTheHigherOneIsCarried)
+{
+    w.StartGame(3);
+    w.MoveByHand(1, 3);
+    // X holds disks 3 and 2, Z disk 1. Both marked, Z's top carried over Y; X's disks made taller, so that
+    // the carried disk's height tells whose it is.
+    THaulm& x = w.Peg(1);
+    const THaulm& y = w.Peg(2);
+    x.FDiskHeight = 12;
+    x.FLifted = true;
+    w.Peg(3).FLifted = true;
+    w.FLiftedDisk = w.Peg(3).FDisks.back();
+    w.FTargetPeg = 2;
+    w.DrawBoard();
+    const int top = y.FTop - 25;
+    EXPECT_EQ(w.Pixel(y.CenterX(), top), Black);
+    EXPECT_EQ(w.Pixel(y.CenterX(), top + 3), Green);
+    EXPECT_EQ(w.Pixel(y.CenterX(), top + 6), Black) << "the carried disk is as high as Z's disks";
+    EXPECT_EQ(w.Pixel(y.CenterX(), top + 9), w.Background());
+
+    w.DropLifted();
+    EXPECT_EQ(w.Peg(3).FDisks.size(), 0u);
+    ASSERT_EQ(y.FDisks.size(), 1u);
+    EXPECT_EQ(y.FDisks[0].Size, 1);
+    EXPECT_EQ(x.FDisks.size(), 2u);
+    EXPECT_FALSE(w.Peg(3).FLifted);
+    EXPECT_TRUE(x.FLifted) << "only the source's mark is cleared";
+    EXPECT_EQ(w.clbUser->Item(1), QStringLiteral("步数 2:   Z -> Y"));
+    x.FLifted = false;
+}
+
 TEST_F(InputTest, FinishingAOneDiskGameStopsTheClockAndShowsTheVictory)
 {
     w.StartGame(1);

@@ -150,15 +150,13 @@ TEST(WindowTest, EdgesAndRowHeightsAsDesignedUnderEveryStyle)
             {"edtSpeed", w.edtSpeed, line, field, 0},
             {"edtTimer", w.edtTimer, line, field, 0},
             {"edtStep", w.edtStep, line, field, 0},
-            {"ColorBoxTray", w.ColorBoxTray, QColor(), QColor(), 14},
+            {"ColorBoxTray", w.ColorBoxTray, shadow, face, 14},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.Control);
             const QImage image = c.Widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            if (c.Outer.isValid()) {
-                EXPECT_EQ(RingMismatches(image, 0, c.Outer), std::vector<std::string>{}) << "outer edge";
-                EXPECT_EQ(RingMismatches(image, 1, c.Inner), std::vector<std::string>{}) << "inner edge";
-            }
+            EXPECT_EQ(RingMismatches(image, 0, c.Outer), std::vector<std::string>{}) << "outer edge";
+            EXPECT_EQ(RingMismatches(image, 1, c.Inner), std::vector<std::string>{}) << "inner edge";
             if (auto* list = qobject_cast<TCheckListBox*>(c.Widget)) {
                 // The check boxes of successive lines start one row height apart.
                 const QImage rows = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -1,4 +1,4 @@
-// The real pause: full length on its own, and in an animation ending one length after the previous pause.
+// The real pause: each one lasts its whole length from its own call, whatever came before it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,33 +10,28 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-TEST(PauseTest, APauseOnItsOwnLastsAtLeastItsLength)
+// Busy for d, as drawing a frame between two pauses is.
+void Work(Clock::duration d)
 {
-    const Clock::time_point start = Clock::now();
-    HoldThread(40);
-    EXPECT_GE(Clock::now() - start, milliseconds(40));
+    const Clock::time_point end = Clock::now() + d;
+    while (Clock::now() < end) {
+    }
 }
 
-// The drawing between two pauses of an animation comes out of the second, so the animation keeps its pace;
-// a pause after a longer time runs its whole length.
-TEST(PauseTest, APauseSoonAfterAnotherEndsOneLengthAfterIt)
+TEST(PauseTest, EveryPauseLastsItsLengthFromItsCall)
 {
-    const Clock::time_point t{};
     struct Case {
-        int previousEnd, now, length, end;  // milliseconds
+        int workBefore;  // milliseconds of work since the previous pause ended
+        int length;
     };
-    const Case cases[] = {
-        {1000, 1015, 40, 1040},  // 15 ms of drawing after the previous pause
-        {1000, 1000, 40, 1040},
-        {1000, 1039, 40, 1040},
-        {1000, 1040, 40, 1080},  // the frame took a whole pause: the slot starts afresh
-        {1000, 5000, 10, 5010},  // long after: a pause on its own
-        {0, 20000, 10, 20010},   // no pause before
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(PauseEnd(t + milliseconds(c.now), t + milliseconds(c.previousEnd), milliseconds(c.length)),
-                  t + milliseconds(c.end))
-            << c.previousEnd << " " << c.now << " " << c.length;
+    // Pauses straight after one another, and after drawing that took part of a pause, all of it, or more.
+    const Case cases[] = {{0, 40}, {0, 20}, {8, 20}, {15, 20}, {20, 20}, {30, 10}, {2, 5}};
+    for (const Case& c : cases) {
+        Work(milliseconds(c.workBefore));
+        const Clock::time_point start = Clock::now();
+        HoldThread(c.length);
+        EXPECT_GE(Clock::now() - start, milliseconds(c.length)) << c.workBefore << " ms of work, then " << c.length;
+    }
 }
 
 }  // namespace

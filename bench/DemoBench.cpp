@@ -212,8 +212,11 @@ int main(int argc, char** argv)
     const bool start = argc > 1 && std::strcmp(argv[1], "start") == 0;
     const bool warm = argc > 1 && std::strcmp(argv[1], "warm") == 0;
     const bool phase = argc > 1 && std::strcmp(argv[1], "phase") == 0;
-    if (!full && !start && !warm && !phase) {
-        std::fprintf(stderr, "usage: DemoBench full|start|warm|phase   (on an X server: DISPLAY must be set)\n");
+    // The same phases in the window widened for the whole 12-disk board, where every move is seen: for a
+    // profiler (valgrind --tool=callgrind --toggle-collect='TMainfrm::btnStarClick*').
+    const bool wholePhase = argc > 1 && std::strcmp(argv[1], "wholephase") == 0;
+    if (!full && !start && !warm && !phase && !wholePhase) {
+        std::fprintf(stderr, "usage: DemoBench full|start|warm|phase|wholephase   (on an X server: DISPLAY must be set)\n");
         return 2;
     }
     PrepareDisplayConnection();  // as the program does
@@ -227,5 +230,7 @@ int main(int argc, char** argv)
         return WarmUp(form);
     if (phase)
         return Phase(form);
+    if (wholePhase)
+        return Resize(form, WholeBoardWidth(12)) ? Phase(form) : 1;
     return full ? FullSpeed(form) : StartSpeed(form);
 }

@@ -4,7 +4,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-BUILD_PACKAGES := cmake g++ make qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
+BUILD_PACKAGES := cmake g++ make qt6-base-dev libgl-dev libwayland-dev pkg-config libgtest-dev libgmock-dev \
                   fonts-liberation fonts-wqy-microhei
 # Qt's Wayland platform plugin, so that in a Wayland session the game runs natively.
 RUN_PACKAGES := $(BUILD_PACKAGES) qt6-wayland

@@ -204,20 +204,51 @@ int Phase(TMainfrm& form)
     return form.edtStep->text() == QString::number(moves) ? 0 : 1;
 }
 
+// The program's start as a player meets it: from the process's start to its window shown by the display
+// server, and the peak resident memory once the first picture is drawn.
+int WindowUp(TMainfrm& form, std::chrono::steady_clock::time_point started)
+{
+    form.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!(form.windowHandle() && form.windowHandle()->isExposed()) && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const double up = Seconds(std::chrono::steady_clock::now() - started);
+    if (!form.windowHandle() || !form.windowHandle()->isExposed()) {
+        std::fprintf(stderr, "DemoBench: the window was never exposed\n");
+        return 1;
+    }
+    Settle(300);
+    std::printf("  on %s: window up after %.0f ms; peak resident memory %.1f MB\n",
+                qPrintable(QGuiApplication::platformName()), up * 1000, PeakResidentKilobytes() / 1024.0);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    const auto started = std::chrono::steady_clock::now();
     const bool full = argc > 1 && std::strcmp(argv[1], "full") == 0;
     const bool start = argc > 1 && std::strcmp(argv[1], "start") == 0;
     const bool warm = argc > 1 && std::strcmp(argv[1], "warm") == 0;
     const bool phase = argc > 1 && std::strcmp(argv[1], "phase") == 0;
-    if (!full && !start && !warm && !phase) {
-        std::fprintf(stderr, "usage: DemoBench full|start|warm|phase   (on an X server: DISPLAY must be set)\n");
+    // The same phases in the window widened for the whole 12-disk board, where every move is seen: for a
+    // profiler (valgrind --tool=callgrind --toggle-collect='TMainfrm::btnStarClick*').
+    const bool wholePhase = argc > 1 && std::strcmp(argv[1], "wholephase") == 0;
+    // Started as the program starts, under X or on Wayland (QT_QPA_PLATFORM).
+    const bool up = argc > 1 && std::strcmp(argv[1], "up") == 0;
+    if (!full && !start && !warm && !phase && !wholePhase && !up) {
+        std::fprintf(stderr, "usage: DemoBench full|start|warm|phase|wholephase|up   (DISPLAY must be set; up: or WAYLAND_DISPLAY)\n");
         return 2;
     }
     PrepareDisplayConnection();  // as the program does
     QApplication app(argc, argv);
+    if (up) {
+        Application->Initialize();
+        TMainfrm form;
+        return WindowUp(form, started);
+    }
     TMainfrm form;
     if (!ShowAndWait(form)) {
         std::fprintf(stderr, "DemoBench: the window was never exposed\n");
@@ -227,5 +258,7 @@ int main(int argc, char** argv)
         return WarmUp(form);
     if (phase)
         return Phase(form);
+    if (wholePhase)
+        return Resize(form, WholeBoardWidth(12)) ? Phase(form) : 1;
     return full ? FullSpeed(form) : StartSpeed(form);
 }

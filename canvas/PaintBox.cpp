@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -34,10 +35,28 @@ TShiftState ToShift(const QMouseEvent* e)
     return s;
 }
 
+std::vector<TPaintBox*>& Surfaces()
+{
+    static std::vector<TPaintBox*> surfaces;
+    return surfaces;
+}
+
 }  // namespace
+
+const std::vector<TPaintBox*>& TPaintBox::Existing()
+{
+    return Surfaces();
+}
+
+TPaintBox::~TPaintBox()
+{
+    std::vector<TPaintBox*>& surfaces = Surfaces();
+    surfaces.erase(std::remove(surfaces.begin(), surfaces.end(), this), surfaces.end());
+}
 
 TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent)
 {
+    Surfaces().push_back(this);
     // Moves are reported with or without a button held.
     setMouseTracking(true);
     // Every pixel a paint covers comes from the canvas: nothing behind the surface needs painting first.

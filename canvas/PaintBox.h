@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <functional>
+#include <vector>
 
 #include "canvas/Canvas.h"
 #include "platform/Controls.h"
@@ -15,6 +16,11 @@ class TPaintBox : public QWidget {
     Q_OBJECT
 public:
     explicit TPaintBox(QWidget* parent = nullptr);
+    ~TPaintBox() override;
+
+    // Every surface that exists, in the order they were made: a repaint finds them here instead of searching
+    // the window's tree of controls.
+    static const std::vector<TPaintBox*>& Existing();
 
     TCanvas Canvas;
     // Handed to the canvas at the start of every paint cycle.

@@ -9,9 +9,13 @@
 
 void Refresh(QWidget* form)
 {
-    for (TPaintBox* box : form->findChildren<TPaintBox*>())
-        if (box->isVisible())
+    // By index: a paint handler may make or release a surface.
+    const std::vector<TPaintBox*>& surfaces = TPaintBox::Existing();
+    for (std::size_t i = 0; i < surfaces.size(); ++i) {
+        TPaintBox* box = surfaces[i];
+        if (form->isAncestorOf(box) && box->isVisible())
             box->RunPaintHandler();
+    }
     QWidget* window = form->window();
     if (!window->isVisible())
         return;

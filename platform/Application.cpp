@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QMessageBox>
 #include <clocale>
+#include <cstring>
 #include <langinfo.h>
+#include <wayland-client.h>
 
 namespace {
 
@@ -32,6 +34,47 @@ void UseUtf8CharacterType()
     for (const QByteArray& candidate : {name + ".UTF-8", QByteArray("C.UTF-8"), QByteArray("C.utf8")})
         if (std::setlocale(LC_CTYPE, candidate.constData()) && IsUtf8(nl_langinfo(CODESET)))
             return;
+}
+
+// True when the Wayland compositor offers to draw the frames of windows itself (the xdg decoration protocol),
+// asked over a short connection of our own.
+bool CompositorDrawsFrames()
+{
+    wl_display* display = wl_display_connect(nullptr);
+    if (!display)
+        return false;
+    bool offered = false;
+    static const wl_registry_listener listener = {
+        [](void* data, wl_registry*, uint32_t, const char* interface, uint32_t) {
+            if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0)
+                *static_cast<bool*>(data) = true;
+        },
+        [](void*, wl_registry*, uint32_t) {},
+    };
+    wl_registry* registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &listener, &offered);
+    wl_display_roundtrip(display);
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+    return offered;
+}
+
+// Every picture of the program is painted in memory and handed to the compositor in shared memory. Qt 6.4's
+// Wayland plugin, though, loads its GL buffer integration (EGL, the GL driver, and with Mesa LLVM: some 50 MB)
+// merely to ask it whether a window may draw its own frame. Where the compositor draws the frames, the plugin
+// would draw none anyway, so it is told to draw none and the question is never asked. Where the compositor
+// leaves the frame to the window (GNOME, weston), the plugin's frame stays, and with it the integration.
+// A value the user set stands, as does a shell other than xdg-shell, which has no such protocol.
+void LeaveFramesToTheCompositor()
+{
+    if (QGuiApplication::platformName() != QLatin1String("wayland") ||
+        qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
+        return;
+    const QByteArray shell = qgetenv("QT_WAYLAND_SHELL_INTEGRATION");
+    if (!shell.isEmpty() && shell != "xdg-shell")
+        return;
+    if (CompositorDrawsFrames())
+        qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
 }
 
 }  // namespace
@@ -64,6 +107,7 @@ void TApplication::Initialize()
     // window is made; a value the user set stands.
     if (!qEnvironmentVariableIsSet("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT"))
         qputenv("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT", "0");
+    LeaveFramesToTheCompositor();
     // The main form is released when it closes; the loop ends with it.
     QApplication::setQuitOnLastWindowClosed(true);
 }

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionSlider>
@@ -149,7 +150,15 @@ void TCheckListBox::UpdateScrollRange()
 {
     QScrollBar* bar = verticalScrollBar();
     bar->setPageStep(RowsVisible());
-    bar->setRange(0, std::max(0, Count() - RowsVisible()));
+    const int maximum = std::max(0, Count() - RowsVisible());
+    {
+        // The scroll area hears of a new range through a queued call, which waits in the toolkit's queue of
+        // posted events until the event loop runs again. A demonstration adds thousands of lines before it
+        // does, and every event posted meanwhile is compared with the whole queue. While the list is shown and
+        // its top line stays, the bar's visibility is settled below at once, so the call is left out.
+        const QSignalBlocker quiet(isVisible() && bar->value() <= maximum ? bar : nullptr);
+        bar->setRange(0, maximum);
+    }
     // The toolkit shows or hides a bar kept as needed only once the event loop runs again, and a demonstration
     // keeps the loop waiting: the list is laid out at once, so that every picture has the bar it needs.
     if (isVisible() && bar->isVisible() != (bar->maximum() > 0))

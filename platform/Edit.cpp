@@ -9,6 +9,9 @@ TEdit::TEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent)
 {
     setFrame(false);
     setTextMargins(2, 1, 2, 1);
+    // The panel and the line border cover every pixel, so a change of the text repaints the field alone,
+    // not the group boxes behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void TEdit::paintEvent(QPaintEvent* event)

@@ -1,4 +1,5 @@
-// The edit field in its flat look: a plain line border instead of the style's frame.
+// The edit field in its flat look: a plain line border instead of the style's frame. It paints all of its
+// pixels itself.
 #pragma once
 
 #include <QLineEdit>

@@ -1,6 +1,7 @@
 // Starting, watching and ending child processes with posix_spawn; Xvfb announces its display on a pipe.
 #include "Processes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -169,6 +170,33 @@ bool TXServer::Start(std::string& error, const std::string& screen)
     }
     FDisplay = ":" + number.substr(0, number.find('\n'));
     return true;
+}
+
+std::vector<std::string> GlLibrariesMapped(pid_t pid)
+{
+    static const char* const dispatchers[] = {"libEGL.so", "libGLX.so", "libOpenGL.so", "libGLdispatch.so"};
+    static const char* const implementations[] = {"libEGL_", "libGLX_", "libGL.so", "libGLES", "libglapi",
+                                                  "libgbm", "libLLVM", "libwayland-egl", "EglClientHwIntegration",
+                                                  "wayland-egl.so", "libvulkan"};
+    std::vector<std::string> found;
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        const std::size_t slash = line.find('/');
+        if (slash == std::string::npos)
+            continue;
+        const std::string path = line.substr(slash);
+        const std::string name = path.substr(path.rfind('/') + 1);
+        bool dispatcher = false;
+        for (const char* d : dispatchers)
+            dispatcher = dispatcher || name.rfind(d, 0) == 0;
+        bool gl = path.find("/dri/") != std::string::npos || name.find("_dri.so") != std::string::npos;
+        for (const char* i : implementations)
+            gl = gl || name.find(i) != std::string::npos;
+        if (gl && !dispatcher && std::find(found.begin(), found.end(), path) == found.end())
+            found.push_back(path);
+    }
+    return found;
 }
 
 void ClearLocaleEnvironment()

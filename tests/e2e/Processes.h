@@ -114,6 +114,13 @@ bool PollUntil(F condition, std::chrono::milliseconds timeout, std::chrono::mill
     }
 }
 
+// The GL implementation libraries mapped into a running process (its /proc/PID/maps), one path each: EGL and
+// GLX vendor libraries, Mesa's, GPU drivers, LLVM, gbm, Wayland's EGL window library and the toolkit's GL
+// buffer integration. Not counted: the small dispatch libraries the toolkit's GUI library is linked with
+// (libEGL.so.1, libGLX.so.0, libOpenGL.so.0, libGLdispatch.so.0), mapped under X too, which load a vendor
+// library only when GL is first used.
+std::vector<std::string> GlLibrariesMapped(pid_t pid);
+
 // Removes LANG, LANGUAGE and every LC_ variable from this process's environment, so that what it starts runs
 // with no locale set, as on a minimal system, whatever the caller's locale is.
 void ClearLocaleEnvironment();

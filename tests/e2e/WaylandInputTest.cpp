@@ -97,6 +97,18 @@ protected:
             << "the board never showed at the window's place";
         EXPECT_GT(FSurfaceTop, FWinY) << "no menu bar above the surface";
         EXPECT_EQ(FSurfaceTop + S * 337, FWinY + S * client.height()) << "the surface fills the window's bottom rows";
+        ExpectNoGlMapped();
+    }
+
+    // Every picture goes to the compositor in shared memory: no GL library is loaded for it. sway draws the
+    // windows' frames itself, so the program needs nothing of GL there.
+    void ExpectNoGlMapped()
+    {
+        const std::vector<std::string> gl = GlLibrariesMapped(FProgram.Pid());
+        std::string list;
+        for (const std::string& path : gl)
+            list += "\n  " + path;
+        EXPECT_TRUE(gl.empty()) << "GL libraries mapped into the program:" << list;
     }
 
     QJsonObject Window(const char* title) const
@@ -343,6 +355,9 @@ TEST_P(WaylandInput, AboutOpensFromTheMenuAndClosesWithItsButton)
         else
             EXPECT_NE(Describe(shot.pixel(x, row)), Describe(Black)) << "icon column " << x - left;
     }
+
+    // A second window, and its frame, loaded nothing of GL either.
+    ExpectNoGlMapped();
 
     // The close button, at (248, 272) and 75 x 25 inside the dialog.
     MoveToDevice(S * (area.x() + 248 + 37), S * (area.y() + 272 + 12));

@@ -74,4 +74,29 @@ TEST(CheckListBoxTest, TheScrollBarComesAndGoesAtOnceWithoutTheEventLoop)
     EXPECT_EQ(list.viewport()->width(), 200);
 }
 
+// The lines of a demonstration are added while the event loop waits: nothing may pile up in the toolkit's queue
+// of posted events meanwhile, as every event posted later is compared with that whole queue.
+TEST(CheckListBoxTest, AddingLinesQueuesNothingPerLine)
+{
+    struct TQueuedCalls : QObject {
+        int Count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            Count += event->type() == QEvent::MetaCall;
+            return false;
+        }
+    } queued;
+    TCheckListBox list;
+    ShowFiveLines(list);
+    QCoreApplication::processEvents();
+    list.installEventFilter(&queued);
+    for (int i = 1; i <= 1000; ++i)
+        list.Add(QStringLiteral("Step %1").arg(i));
+    QCoreApplication::sendPostedEvents(&list, QEvent::MetaCall);
+    // At most the call that comes with the bar's first showing.
+    EXPECT_LE(queued.Count, 1);
+    EXPECT_TRUE(list.verticalScrollBar()->isVisible());
+    EXPECT_EQ(list.verticalScrollBar()->maximum(), 995);
+}
+
 }  // namespace

@@ -60,9 +60,11 @@ void SetBackground(QWidget* w, TColor color)
 TMainfrm::TMainfrm(QWidget* parent) : QMainWindow(parent)
 {
     Mainfrm = this;
+    InstallBoardAccessibility();
     CreateControls();
     Timer1->SetEnabled(true);
     FormCreate(this);
+    SetAccessibleNames();
     // The menu bar's height is known only once its entries have their captions.
     resize(DesignClientWidth, DesignClientHeight + MainMenu1->sizeHint().height());
 }
@@ -109,6 +111,11 @@ void TMainfrm::CreateControls()
     PaintBoxRoverOriru->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
         PaintBoxRoverOriruMouseUp(s, b, sh, x, y);
     };
+    PaintBoxRoverOriru->OnKeyDown = [this](TObject* s, int& key, TShiftState sh) {
+        PaintBoxRoverOriruKeyDown(s, key, sh);
+    };
+    // Reached by Tab only: a click on the board leaves the focus where it was.
+    PaintBoxRoverOriru->setFocusPolicy(Qt::TabFocus);
 
     GroupBox1 = new QGroupBox(FClient);
 
@@ -173,6 +180,15 @@ void TMainfrm::CreateControls()
     QWidget::setTabOrder(btnSet, edtTimer);
     QWidget::setTabOrder(edtTimer, edtStep);
     QWidget::setTabOrder(edtStep, clbUser);
+    // The board comes last, so that the first stop and the order of the others stay as designed.
+    QWidget::setTabOrder(clbUser, PaintBoxRoverOriru);
+
+    // Each static text labels the field beside it.
+    StaticText1->setBuddy(edtCount);
+    StaticText2->setBuddy(ColorBoxTray);
+    StaticText3->setBuddy(edtTimer);
+    StaticText4->setBuddy(edtStep);
+    StaticText5->setBuddy(edtSpeed);
 
     move(304, 174);
     FClient->resize(DesignClientWidth, DesignClientHeight);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "platform/Accessible.h"
 #include "platform/Colors.h"
 
 namespace {
@@ -58,6 +59,7 @@ private:
 
 TCheckListBox::TCheckListBox(QWidget* parent) : QAbstractScrollArea(parent)
 {
+    InstallPlatformAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -74,6 +76,7 @@ void TCheckListBox::Add(const QString& line)
     const QRect r = RowRect(index);
     if (r.intersects(viewport()->rect()))
         viewport()->update(r);
+    AnnounceLineAdded(this, index);
 }
 
 void TCheckListBox::Clear()
@@ -82,6 +85,7 @@ void TCheckListBox::Clear()
     FCurrent = -1;
     UpdateScrollRange();
     viewport()->update();
+    AnnounceLinesCleared(this);
 }
 
 void TCheckListBox::SetChecked(int index, bool checked)
@@ -159,6 +163,11 @@ void TCheckListBox::UpdateScrollRange()
 QRect TCheckListBox::RowRect(int index) const
 {
     return QRect(0, (index - TopIndex()) * FItemHeight, viewport()->width(), FItemHeight);
+}
+
+QRect TCheckListBox::ItemRect(int index) const
+{
+    return RowRect(index).translated(viewport()->pos());
 }
 
 QRect TCheckListBox::BoxRect(const QRect& row) const

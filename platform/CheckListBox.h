@@ -30,6 +30,8 @@ public:
     int ItemIndex() const { return FCurrent; }
     void SetItemIndex(int index);
     int TopIndex() const;
+    // Where line index lies, in the list's own coordinates (outside them when scrolled out of view).
+    QRect ItemRect(int index) const;
 
 protected:
     bool event(QEvent* event) override;

@@ -11,6 +11,7 @@
 
 #include "about/Icon.h"
 #include "mainwindow/Main.h"
+#include "platform/Button.h"
 #include "platform/Conversions.h"
 #include "platform/Colors.h"
 #include "platform/Edit.h"
@@ -142,7 +143,7 @@ void TMainfrm::CreateControls()
     StaticText1 = StaticText(grpTray, 10, 20);
     edtCount = Edit(grpTray, 75, 18, 110, IntToStr(DefaultDiskCount), false);
     StaticText2 = StaticText(grpTray, 10, 44);
-    btnSet = new QPushButton(grpTray);
+    btnSet = new TButton(grpTray);
     btnSet->setGeometry(44, 74, 95, 21);
     btnSet->setDefault(true);
     connect(btnSet, &QPushButton::clicked, this, [this] { btnSetClick(btnSet); });
@@ -162,7 +163,7 @@ void TMainfrm::CreateControls()
     Panel2 = Panel(grpPlay);
     StaticText5 = StaticText(Panel2, 10, 3);
     edtSpeed = Edit(Panel2, 75, 3, 110, QStringLiteral("30"), false);
-    btnStar = new QPushButton(Panel2);
+    btnStar = new TButton(Panel2);
     btnStar->setGeometry(90, 27, 95, 21);
     connect(btnStar, &QPushButton::clicked, this, [this] { btnStarClick(btnStar); });
 
@@ -180,8 +181,10 @@ void TMainfrm::CreateControls()
     QWidget::setTabOrder(btnSet, edtTimer);
     QWidget::setTabOrder(edtTimer, edtStep);
     QWidget::setTabOrder(edtStep, clbUser);
-    // The board comes last, so that the first stop and the order of the others stay as designed.
+    // The board comes last, so that the order of the other stops stays as designed; being created first, it
+    // would also take the focus when the window first opens, which the first stop has instead.
     QWidget::setTabOrder(clbUser, PaintBoxRoverOriru);
+    clbRecord->setFocus();
 
     // Each static text labels the field beside it.
     StaticText1->setBuddy(edtCount);

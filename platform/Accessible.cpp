@@ -2,11 +2,13 @@
 #include "platform/Accessible.h"
 
 #include <QAccessible>
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <vector>
 
 #include "platform/CheckListBox.h"
+#include "platform/ColorBox.h"
 #include "platform/URLLabel.h"
 
 namespace {
@@ -141,10 +143,47 @@ private:
     TRzURLLabel* Link() const { return static_cast<TRzURLLabel*>(widget()); }
 };
 
+// The colour picker, named by its label as every other field is; the colour chosen is its value.
+class TColorBoxAccessible : public QAccessibleWidget {
+public:
+    explicit TColorBoxAccessible(TColorBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Value:
+        case QAccessible::Description: return Box()->currentText();
+        default: return QAccessibleWidget::text(t);
+        }
+    }
+    // The drop-down list, while it is shown.
+    int childCount() const override { return Box()->view() && Box()->view()->isVisible() ? 1 : 0; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 && childCount() == 1 ? QAccessible::queryAccessibleInterface(Box()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return childCount() == 1 && child && child->object() == Box()->view() ? 0 : -1;
+    }
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString& action) override
+    {
+        if (action == showMenuAction() || action == pressAction())
+            Box()->showPopup();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    TColorBox* Box() const { return static_cast<TColorBox*>(widget()); }
+};
+
 QAccessibleInterface* PlatformFactory(const QString& className, QObject* object)
 {
     if (className == QLatin1String("TCheckListBox"))
         return new TListAccessible(static_cast<TCheckListBox*>(object));
+    if (className == QLatin1String("TColorBox"))
+        return new TColorBoxAccessible(static_cast<TColorBox*>(object));
     if (className == QLatin1String("TRzURLLabel"))
         return new TLinkAccessible(static_cast<TRzURLLabel*>(object));
     return nullptr;

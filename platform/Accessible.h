@@ -1,5 +1,5 @@
 // How a screen reader sees the platform's own controls: a check-list box as a list with one item a line,
-// a link label as a link that can be pressed.
+// the colour picker named by its label, a link label as a link that can be pressed.
 #pragma once
 
 class QWidget;

@@ -1,6 +1,7 @@
 // Paints only the rows in view; the scroll bar counts rows, not pixels.
 #include "platform/CheckListBox.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,6 +14,7 @@
 
 #include "platform/Accessible.h"
 #include "platform/Colors.h"
+#include "platform/FocusMark.h"
 
 namespace {
 
@@ -210,6 +212,21 @@ void TCheckListBox::paintEvent(QPaintEvent* event)
         }
         p.drawText(text.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, FLines[i].Text);
     }
+    if (hasFocus() && FFocusMark)
+        DrawFocusMark(p, viewport()->rect(), palette());
+}
+
+void TCheckListBox::focusInEvent(QFocusEvent* event)
+{
+    FFocusMark = ShowsFocusMark(event->reason(), FFocusMark);
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void TCheckListBox::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
 }
 
 void TCheckListBox::mousePressEvent(QMouseEvent* event)

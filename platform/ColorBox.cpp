@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
+#include "platform/Accessible.h"
 #include "platform/Colors.h"
 
 namespace {
@@ -61,6 +62,7 @@ private:
 
 TColorBox::TColorBox(QWidget* parent) : QComboBox(parent)
 {
+    InstallPlatformAccessibility();
     for (const TNamedColor& c : Colors)
         addItem(QIcon(Swatch(ColorToQColor(c.Color, palette()))), QString::fromLatin1(c.Name),
                 QVariant(static_cast<int>(c.Color)));

@@ -33,7 +33,6 @@ public:
     // edge and a mark around this rectangle are drawn over the picture (the toolkit repaints the surface when
     // the focus comes and goes); they never enter the canvas.
     void SetFocusMark(const QRect& mark);
-    QRect FocusMark() const { return FFocusMark; }
 
     // Places the surface and sizes its canvas at once, shown or not.
     void SetBounds(int left, int top, int width, int height);

@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "XSuite.h"
@@ -198,7 +199,10 @@ protected:
         args.insert(args.begin(), "xdotool");
         const TCommandResult r = RunCommand(args);
         ASSERT_TRUE(r.Started) << "cannot run xdotool (make test installs it)";
-        ASSERT_EQ(r.ExitCode, 0) << args[1];
+        std::string line;
+        for (const std::string& a : args)
+            line += a + " ";
+        ASSERT_EQ(r.ExitCode, 0) << line;
     }
     void Key(const std::string& key) const { Xdo({"key", "--window", FWindow, key}); }
 
@@ -316,6 +320,15 @@ TEST_F(ScreenReader, AThreeDiskGameWonByKeysAloneIsReadAtEveryMove)
         ++added;
     EXPECT_GE(added, 7u) << heard;
     EXPECT_NE(heard.find("focus:\tlabel\tZ杆"), std::string::npos) << heard;
+
+    // Exit by keys too: Alt leads to the menu bar, Right to its second item.
+    // The menu bar takes the keys while it is active: Return goes to the focused window, not to the main one.
+    Key("Alt_L");
+    Key("Right");
+    Xdo({"key", "Return"});
+    int status = 0;
+    ASSERT_TRUE(FProgram.WaitExit(10s, status)) << "the program still runs after Exit chosen by keys";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the program ended with status " << status;
 }
 
 TEST_F(ScreenReader, AMouseGameLooksTheSameWithAReaderOn)

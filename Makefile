@@ -4,14 +4,19 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-BUILD_PACKAGES := cmake g++ make qt6-base-dev libgl-dev libwayland-dev pkg-config libgtest-dev libgmock-dev \
+# libwayland-dev, pkg-config: the program asks a Wayland compositor whether it draws window frames itself.
+# qt6-base-private-dev: the accessibility tests turn the toolkit's accessibility on through its platform layer.
+BUILD_PACKAGES := cmake g++ make qt6-base-dev qt6-base-private-dev libgl-dev libwayland-dev pkg-config \
+                  libgtest-dev libgmock-dev \
                   fonts-liberation fonts-wqy-microhei
 # Qt's Wayland platform plugin, so that in a Wayland session the game runs natively.
 RUN_PACKAGES := $(BUILD_PACKAGES) qt6-wayland
 # weston: a headless Wayland compositor for the end-to-end tests, with its screenshooter; sway and grim: a
 # compositor that takes input (from its window on Xvfb) and its screenshot tool, for mouse play on Wayland;
-# openbox: a window manager that frames the windows; x11-utils: xprop and xwininfo, which read window properties.
-TEST_PACKAGES := $(RUN_PACKAGES) xvfb xauth xdotool desktop-file-utils appstream weston sway grim openbox x11-utils
+# openbox: a window manager that frames the windows; x11-utils: xprop and xwininfo, which read window properties;
+# dbus, at-spi2-core and python3-pyatspi: a session bus, the accessibility bus and a reader of it.
+TEST_PACKAGES := $(RUN_PACKAGES) xvfb xauth xdotool desktop-file-utils appstream weston sway grim openbox x11-utils \
+                 dbus at-spi2-core python3-pyatspi
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev
 
 .PHONY: all build run test check check-asan test-on bench deps-build deps-run deps-test deps-bench clean

@@ -2,6 +2,7 @@
 #include "canvas/PaintBox.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -20,13 +21,18 @@ TMouseButton ToButton(Qt::MouseButton b)
     }
 }
 
-TShiftState ToShift(const QMouseEvent* e)
+TShiftState ToShift(Qt::KeyboardModifiers m)
 {
     TShiftState s = 0;
-    const Qt::KeyboardModifiers m = e->modifiers();
     if (m & Qt::ShiftModifier) s |= ssShift;
     if (m & Qt::AltModifier) s |= ssAlt;
     if (m & Qt::ControlModifier) s |= ssCtrl;
+    return s;
+}
+
+TShiftState ToShift(const QMouseEvent* e)
+{
+    TShiftState s = ToShift(e->modifiers());
     const Qt::MouseButtons b = e->buttons();
     if (b & Qt::LeftButton) s |= ssLeft;
     if (b & Qt::RightButton) s |= ssRight;
@@ -131,6 +137,7 @@ void TPaintBox::paintEvent(QPaintEvent* event)
     if (ratio == 1) {
         for (const QRect& r : event->region())
             p.drawImage(r.topLeft(), image, r);
+        DrawFocus(p);
         return;
     }
     // The image holds the display's own pixels: it is copied one to one from the device pixel nearest the
@@ -145,6 +152,42 @@ void TPaintBox::paintEvent(QPaintEvent* event)
                          static_cast<int>(std::ceil((r.bottom() + 1) * ratio)))) &
             image.rect();
         p.drawImage(device.topLeft(), image, device);
+    }
+    p.resetTransform();
+    DrawFocus(p);
+}
+
+void TPaintBox::SetFocusMark(const QRect& mark)
+{
+    if (mark == FFocusMark)
+        return;
+    const QRegion before = FocusRegion();
+    FFocusMark = mark;
+    if (hasFocus())
+        update(before + FocusRegion());
+}
+
+QRegion TPaintBox::FocusRegion() const
+{
+    const QRect edge = rect().adjusted(2, 2, -3, -3);
+    QRegion region = QRegion(edge.adjusted(-1, -1, 1, 1)) - QRegion(edge.adjusted(1, 1, -1, -1));
+    if (!FFocusMark.isEmpty())
+        region += QRegion(FFocusMark.adjusted(-2, -2, 2, 2)) - QRegion(FFocusMark.adjusted(2, 2, -2, -2));
+    return region;
+}
+
+void TPaintBox::DrawFocus(QPainter& painter)
+{
+    if (!hasFocus())
+        return;
+    const QColor colour = palette().color(QPalette::Active, QPalette::Highlight);
+    painter.setBrush(Qt::NoBrush);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(colour, 1, Qt::DotLine));
+    painter.drawRect(rect().adjusted(2, 2, -3, -3));
+    if (!FFocusMark.isEmpty()) {
+        painter.setPen(QPen(colour, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.drawRect(FFocusMark);
     }
 }
 
@@ -199,4 +242,13 @@ void TPaintBox::mouseReleaseEvent(QMouseEvent* event)
     if (OnMouseUp)
         OnMouseUp(this, ToButton(event->button()), ToShift(event), event->position().toPoint().x(),
                   event->position().toPoint().y());
+}
+
+void TPaintBox::keyPressEvent(QKeyEvent* event)
+{
+    int key = event->key();
+    if (OnKeyDown)
+        OnKeyDown(this, key, ToShift(event->modifiers()));
+    if (key != 0)
+        QWidget::keyPressEvent(event);
 }

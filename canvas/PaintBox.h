@@ -31,6 +31,14 @@ public:
     std::function<void(TObject*, TMouseButton, TShiftState, int, int)> OnMouseDown;
     std::function<void(TObject*, TShiftState, int, int)> OnMouseMove;
     std::function<void(TObject*, TMouseButton, TShiftState, int, int)> OnMouseUp;
+    // A key pressed while the surface has the focus; the handler sets Key to 0 for a key it takes, and any
+    // other key goes on to the window.
+    std::function<void(TObject*, int& Key, TShiftState)> OnKeyDown;
+
+    // The part of the surface that the keyboard works on. While the surface has the focus, a frame along its
+    // edge and a mark around this rectangle are drawn over the picture (the toolkit repaints the surface when
+    // the focus comes and goes); they never enter the canvas.
+    void SetFocusMark(const QRect& mark);
 
     // Places the surface and sizes its canvas at once, shown or not.
     void SetBounds(int left, int top, int width, int height);
@@ -48,6 +56,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Sizes the canvas to the surface at the window's device pixel ratio.
@@ -55,8 +64,12 @@ private:
     void PrepareCanvas();
     // Runs the handler inside a paint cycle; answers what it drew.
     QRegion CallPaintHandler();
+    // What the focus frame and the mark cover, for repainting them.
+    QRegion FocusRegion() const;
+    void DrawFocus(QPainter& painter);
 
     bool FPaintAsked = true;
     bool FInPaint = false;
     QPointer<QWindow> FWatchedWindow;
+    QRect FFocusMark;
 };

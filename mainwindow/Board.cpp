@@ -87,7 +87,9 @@ void TMainfrm::NewGame(int count)
     clbUser->Clear();
     ResetPegs();
     LayoutPegs();
+    FSelectedPeg = 1;
     DrawBoard();
+    BoardChanged();
 }
 
 void TMainfrm::Timer1Timer(TObject*)

@@ -27,6 +27,16 @@ void TMainfrm::SetChineseCaptions()
     btnStar->setText(QStringLiteral("演示"));
 }
 
+void TMainfrm::SetAccessibleNames()
+{
+    PaintBoxRoverOriru->setAccessibleName(QStringLiteral("棋盘"));
+    clbUser->setAccessibleName(QStringLiteral("我的步骤"));
+    clbRecord->setAccessibleName(QStringLiteral("演示步骤"));
+    // The picker would otherwise be named by the colour it shows, the group box by its parent's title.
+    ColorBoxTray->setAccessibleName(StaticText2->text());
+    grpPlay->setAccessibleName(grpPlay->title());
+}
+
 void TMainfrm::SetAboutCaptions(TFormAbout& about)
 {
     about.setWindowTitle(QStringLiteral("关于"));

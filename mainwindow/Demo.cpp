@@ -31,6 +31,8 @@ void TMainfrm::btnStarClick(TObject*)
     NewGame(count);
     FDemoStep = 0;
     Hanoi(FDiskCount, *FPegs[1], *FPegs[2], *FPegs[3]);
+    // The demonstration kept the program to itself; a screen reader hears of it once, when it ends.
+    BoardChanged();
 }
 
 void TMainfrm::Hanoi(int n, THaulm& source, THaulm& spare, THaulm& target)

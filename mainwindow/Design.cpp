@@ -11,6 +11,7 @@
 
 #include "about/Icon.h"
 #include "mainwindow/Main.h"
+#include "platform/Button.h"
 #include "platform/Conversions.h"
 #include "platform/Colors.h"
 #include "platform/Edit.h"
@@ -60,9 +61,11 @@ void SetBackground(QWidget* w, TColor color)
 TMainfrm::TMainfrm(QWidget* parent) : QMainWindow(parent)
 {
     Mainfrm = this;
+    InstallBoardAccessibility();
     CreateControls();
     Timer1->SetEnabled(true);
     FormCreate(this);
+    SetAccessibleNames();
     // The menu bar's height is known only once its entries have their captions.
     resize(DesignClientWidth, DesignClientHeight + MainMenu1->sizeHint().height());
 }
@@ -109,6 +112,11 @@ void TMainfrm::CreateControls()
     PaintBoxRoverOriru->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
         PaintBoxRoverOriruMouseUp(s, b, sh, x, y);
     };
+    PaintBoxRoverOriru->OnKeyDown = [this](TObject* s, int& key, TShiftState sh) {
+        PaintBoxRoverOriruKeyDown(s, key, sh);
+    };
+    // Reached by Tab only: a click on the board leaves the focus where it was.
+    PaintBoxRoverOriru->setFocusPolicy(Qt::TabFocus);
 
     GroupBox1 = new QGroupBox(FClient);
 
@@ -135,7 +143,7 @@ void TMainfrm::CreateControls()
     StaticText1 = StaticText(grpTray, 10, 20);
     edtCount = Edit(grpTray, 75, 18, 110, IntToStr(DefaultDiskCount), false);
     StaticText2 = StaticText(grpTray, 10, 44);
-    btnSet = new QPushButton(grpTray);
+    btnSet = new TButton(grpTray);
     btnSet->setGeometry(44, 74, 95, 21);
     btnSet->setDefault(true);
     connect(btnSet, &QPushButton::clicked, this, [this] { btnSetClick(btnSet); });
@@ -155,7 +163,7 @@ void TMainfrm::CreateControls()
     Panel2 = Panel(grpPlay);
     StaticText5 = StaticText(Panel2, 10, 3);
     edtSpeed = Edit(Panel2, 75, 3, 110, QStringLiteral("30"), false);
-    btnStar = new QPushButton(Panel2);
+    btnStar = new TButton(Panel2);
     btnStar->setGeometry(90, 27, 95, 21);
     connect(btnStar, &QPushButton::clicked, this, [this] { btnStarClick(btnStar); });
 
@@ -173,6 +181,17 @@ void TMainfrm::CreateControls()
     QWidget::setTabOrder(btnSet, edtTimer);
     QWidget::setTabOrder(edtTimer, edtStep);
     QWidget::setTabOrder(edtStep, clbUser);
+    // The board comes last, so that the order of the other stops stays as designed; being created first, it
+    // would also take the focus when the window first opens, which the first stop has instead.
+    QWidget::setTabOrder(clbUser, PaintBoxRoverOriru);
+    clbRecord->setFocus();
+
+    // Each static text labels the field beside it.
+    StaticText1->setBuddy(edtCount);
+    StaticText2->setBuddy(ColorBoxTray);
+    StaticText3->setBuddy(edtTimer);
+    StaticText4->setBuddy(edtStep);
+    StaticText5->setBuddy(edtSpeed);
 
     move(304, 174);
     FClient->resize(DesignClientWidth, DesignClientHeight);

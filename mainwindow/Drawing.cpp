@@ -16,6 +16,7 @@ void TMainfrm::DrawBoard()
     canvas.Rectangle(0, 0, PaintBoxRoverOriru->width(), PaintBoxRoverOriru->height());
     DrawPegs();
     DrawDisks();
+    ShowSelectedPeg();
     PaintBoxRoverOriru->Present();
 }
 

@@ -1,5 +1,6 @@
 // Moving disks by hand: press lifts the top disk of a peg, moves choose the target, release drops it.
 #include <QLineEdit>
+#include <algorithm>
 
 #include "mainwindow/Main.h"
 #include "platform/Conversions.h"
@@ -33,19 +34,11 @@ int TMainfrm::PegIndex(const THaulm& peg) const
 
 void TMainfrm::PaintBoxRoverOriruMouseDown(TObject*, TMouseButton, TShiftState, int X, int Y)
 {
-    // A second button pressed during a carry is ignored, so that only one disk is ever in the air.
-    if (LiftedPeg() != 0)
-        return;
-    if (IsFinished())
-        return;
     int source = 0;
     for (int i = 1; i <= 3 && source == 0; ++i)
         if (PointInRect(X, Y, FPegs[i]->BoundsRect()))
             source = i;
-    if (source == 0)
-        return;
-    LiftFrom(source);
-    DrawBoard();
+    PressPeg(source);
 }
 
 void TMainfrm::PaintBoxRoverOriruMouseMove(TObject*, TShiftState, int X, int)
@@ -56,19 +49,94 @@ void TMainfrm::PaintBoxRoverOriruMouseMove(TObject*, TShiftState, int X, int)
     for (int i = 1; i <= 3; ++i)
         if (X > FPegs[i]->FLeft)
             target = i;
-    if (target == FTargetPeg)
-        return;
-    FTargetPeg = target;
-    DrawBoard();
+    CarryOver(target);
 }
 
 void TMainfrm::PaintBoxRoverOriruMouseUp(TObject*, TMouseButton, TShiftState, int, int)
+{
+    DropCarried();
+}
+
+void TMainfrm::PaintBoxRoverOriruKeyDown(TObject*, int& Key, TShiftState Shift)
+{
+    // Keys held with Ctrl or Alt, Enter and every key not named here go on to the window.
+    if (Shift & (ssCtrl | ssAlt))
+        return;
+    int peg = 0;
+    switch (Key) {
+    case Qt::Key_X: case Qt::Key_1: peg = 1; break;
+    case Qt::Key_Y: case Qt::Key_2: peg = 2; break;
+    case Qt::Key_Z: case Qt::Key_3: peg = 3; break;
+    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Space: case Qt::Key_Escape: break;
+    default: return;
+    }
+    const int key = Key;
+    Key = 0;
+    const int source = LiftedPeg();
+    if (source == 0) {
+        // A finished board takes a key as it takes a press: the clock stops, nothing else happens.
+        if (IsFinished())
+            return;
+        if (peg != 0)
+            PressPeg(peg);
+        else if (key == Qt::Key_Space)
+            PressPeg(FSelectedPeg);
+        else if (key == Qt::Key_Left)
+            SelectPeg(std::max(1, FSelectedPeg - 1));
+        else if (key == Qt::Key_Right)
+            SelectPeg(std::min(3, FSelectedPeg + 1));
+        return;
+    }
+    if (peg != 0) {
+        CarryOver(peg);
+        DropCarried();
+    } else if (key == Qt::Key_Space) {
+        DropCarried();
+    } else if (key == Qt::Key_Left) {
+        CarryOver(std::max(1, FTargetPeg - 1));
+    } else if (key == Qt::Key_Right) {
+        CarryOver(std::min(3, FTargetPeg + 1));
+    } else {
+        CarryOver(source);
+        DropCarried();
+    }
+}
+
+void TMainfrm::PressPeg(int source)
+{
+    // A second button pressed during a carry is ignored, so that only one disk is ever in the air.
+    if (LiftedPeg() != 0)
+        return;
+    if (IsFinished())
+        return;
+    if (source == 0)
+        return;
+    LiftFrom(source);
+    FSelectedPeg = source;
+    DrawBoard();
+    BoardChanged();
+}
+
+void TMainfrm::CarryOver(int target)
+{
+    if (LiftedPeg() == 0 || target == FTargetPeg)
+        return;
+    FTargetPeg = target;
+    FSelectedPeg = target;
+    DrawBoard();
+    BoardChanged();
+}
+
+void TMainfrm::DropCarried()
 {
     if (LiftedPeg() == 0)
         return;
     DropLifted();
     DrawBoard();
-    if (IsFinished())
+    const bool finished = IsFinished();
+    // Told before the animation, which holds the program for more than half a second.
+    BoardChanged();
+    if (finished)
         ShowVictory();
 }
 
@@ -86,4 +154,12 @@ void TMainfrm::DropLifted()
     }
     from.FLifted = false;
     FTargetPeg = 0;
+}
+
+void TMainfrm::SelectPeg(int peg)
+{
+    if (peg == FSelectedPeg)
+        return;
+    FSelectedPeg = peg;
+    BoardChanged();
 }

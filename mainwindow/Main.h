@@ -74,11 +74,24 @@ public:
     void PaintBoxRoverOriruMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void PaintBoxRoverOriruMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
     void PaintBoxRoverOriruMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // Keys on the board: X, Y, Z (or 1, 2, 3) lift from a peg or carry the disk there and drop it; Left and
+    // Right choose the neighbouring peg; Space lifts or drops on the chosen peg; Escape puts the disk back.
+    void PaintBoxRoverOriruKeyDown(TObject* Sender, int& Key, TShiftState Shift);
     void btnSetClick(TObject* Sender);
     void btnStarClick(TObject* Sender);
     void Timer1Timer(TObject* Sender);
     void NExitClick(TObject* Sender);
     void NAboutClick(TObject* Sender);
+
+    // What a screen reader says of the board (Access.cpp): the whole board in a few words (the peg chosen,
+    // the carried disk, the win or the end of a demonstration), and each peg's name and contents.
+    QString BoardText() const;
+    static QString PegName(int peg);
+    QString PegText(int peg) const;
+    // Where a peg lies on the surface with its label and a disk carried over it.
+    QRect PegRect(int peg) const;
+    // The peg the keyboard works on, 1 to 3.
+    int SelectedPeg() const { return FSelectedPeg; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -104,6 +117,8 @@ protected:
 
     // Every text the window and its About dialog show is set by these (Captions.cpp).
     void SetChineseCaptions();
+    // The names a screen reader gives the controls that no caption names (Captions.cpp).
+    void SetAccessibleNames();
     void SetAboutCaptions(TFormAbout& about);
     // The modal hint box that reports a rejected input.
     void ShowHint(const QString& text);
@@ -125,6 +140,19 @@ protected:
     // The index, 1 to 3, of one of the board's pegs.
     int PegIndex(const THaulm& peg) const;
 
+    // The steps of play by hand, shared by the mouse and the keys. A press on peg source (0 for none) lifts
+    // its top disk; a carry shows the lifted disk over peg target; a drop puts it there or back on its
+    // source, counts and lists the move and ends the game with the victory text.
+    void PressPeg(int source);
+    void CarryOver(int target);
+    void DropCarried();
+    // Chooses the peg the keyboard works on while no disk is carried.
+    void SelectPeg(int peg);
+    // Shows the chosen peg's mark and tells a screen reader what changed, at once.
+    void BoardChanged();
+    // Marks the chosen peg for the keyboard, around the peg, its label and a disk carried over it.
+    void ShowSelectedPeg();
+
     int FDemoStep = 0;
     int FSpeed = 0;
     TDisk FLiftedDisk;
@@ -133,6 +161,8 @@ protected:
     TColor FTrayColor = 0;
     // Indexed 1 = X, 2 = Y, 3 = Z; slot 0 stays empty.
     std::array<std::unique_ptr<THaulm>, 4> FPegs;
+    // The peg the keyboard works on: the one last chosen, lifted from or carried over.
+    int FSelectedPeg = 1;
 
 private:
     void CreateControls();
@@ -142,3 +172,6 @@ private:
 };
 
 extern TMainfrm* Mainfrm;
+
+// Lets a screen reader see the board and the window's own controls; once, before the first window.
+void InstallBoardAccessibility();

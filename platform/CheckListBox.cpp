@@ -1,6 +1,7 @@
 // Paints only the rows in view; the scroll bar counts rows, not pixels.
 #include "platform/CheckListBox.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,7 +13,9 @@
 #include <algorithm>
 #include <tuple>
 
+#include "platform/Accessible.h"
 #include "platform/Colors.h"
+#include "platform/FocusMark.h"
 
 namespace {
 
@@ -59,6 +62,7 @@ private:
 
 TCheckListBox::TCheckListBox(QWidget* parent) : QAbstractScrollArea(parent)
 {
+    InstallPlatformAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -75,6 +79,7 @@ void TCheckListBox::Add(const QString& line)
     const QRect r = RowRect(index);
     if (r.intersects(viewport()->rect()))
         viewport()->update(r);
+    AnnounceLineAdded(this, index);
 }
 
 void TCheckListBox::Clear()
@@ -83,6 +88,7 @@ void TCheckListBox::Clear()
     FCurrent = -1;
     UpdateScrollRange();
     viewport()->update();
+    AnnounceLinesCleared(this);
 }
 
 void TCheckListBox::SetChecked(int index, bool checked)
@@ -170,6 +176,11 @@ QRect TCheckListBox::RowRect(int index) const
     return QRect(0, (index - TopIndex()) * FItemHeight, viewport()->width(), FItemHeight);
 }
 
+QRect TCheckListBox::ItemRect(int index) const
+{
+    return RowRect(index).translated(viewport()->pos());
+}
+
 QRect TCheckListBox::BoxRect(const QRect& row) const
 {
     const int side = std::min(FItemHeight - 2, 13);
@@ -210,6 +221,21 @@ void TCheckListBox::paintEvent(QPaintEvent* event)
         }
         p.drawText(text.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, FLines[i].Text);
     }
+    if (hasFocus() && FFocusMark)
+        DrawFocusMark(p, viewport()->rect(), palette());
+}
+
+void TCheckListBox::focusInEvent(QFocusEvent* event)
+{
+    FFocusMark = ShowsFocusMark(event->reason(), FFocusMark);
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void TCheckListBox::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
 }
 
 void TCheckListBox::mousePressEvent(QMouseEvent* event)

@@ -30,12 +30,16 @@ public:
     int ItemIndex() const { return FCurrent; }
     void SetItemIndex(int index);
     int TopIndex() const;
+    // Where line index lies, in the list's own coordinates (outside them when scrolled out of view).
+    QRect ItemRect(int index) const;
 
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
@@ -56,4 +60,6 @@ private:
     TColor FColor = clWindow;
     TBevelCut FBevelInner = TBevelCut::bvNone;
     TBevelCut FBevelOuter = TBevelCut::bvNone;
+    // A dotted mark inside the lines' area while the keyboard's focus is on the list.
+    bool FFocusMark = false;
 };

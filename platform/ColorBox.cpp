@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 #include <QStylePainter>
 
+#include "platform/Accessible.h"
 #include "platform/Bevel.h"
 #include "platform/Colors.h"
 
@@ -64,6 +65,7 @@ private:
 
 TColorBox::TColorBox(QWidget* parent) : QComboBox(parent)
 {
+    InstallPlatformAccessibility();
     for (const TNamedColor& c : Colors)
         addItem(QIcon(Swatch(ColorToQColor(c.Color, palette()))), QString::fromLatin1(c.Name),
                 QVariant(static_cast<int>(c.Color)));

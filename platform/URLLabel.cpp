@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QUrl>
 
+#include "platform/Accessible.h"
 #include "platform/Colors.h"
 
 namespace {
@@ -17,6 +18,7 @@ TURLHandler& Handler()
 
 TRzURLLabel::TRzURLLabel(QWidget* parent) : QLabel(parent)
 {
+    InstallPlatformAccessibility();
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
     setFocusPolicy(Qt::NoFocus);

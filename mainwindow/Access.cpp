@@ -1,0 +1,215 @@
+// What a screen reader reads of the board: its state in words, the board with one child per peg, and the
+// events that tell a reader what changed.
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStringList>
+#include <vector>
+
+#include "mainwindow/Main.h"
+#include "platform/Accessible.h"
+
+namespace {
+
+QString DiskName(const TDisk& disk)
+{
+    return QStringLiteral("盘子%1").arg(disk.Size);
+}
+
+TMainfrm* BoardOwner(QObject* object)
+{
+    auto* surface = qobject_cast<TPaintBox*>(object);
+    auto* owner = surface ? qobject_cast<TMainfrm*>(surface->window()) : nullptr;
+    return owner && owner->PaintBoxRoverOriru == surface ? owner : nullptr;
+}
+
+// One peg: named by its label, described by its disks.
+class TPegAccessible : public QAccessibleInterface {
+public:
+    TPegAccessible(TPaintBox* surface, int peg) : FSurface(surface), FPeg(peg) {}
+
+    bool isValid() const override { return FSurface && BoardOwner(FSurface); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return FSurface ? FSurface->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(FSurface); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const TMainfrm* owner = BoardOwner(FSurface);
+        if (!owner)
+            return QString();
+        switch (t) {
+        case QAccessible::Name: return TMainfrm::PegName(FPeg);
+        case QAccessible::Description: return owner->PegText(FPeg);
+        default: return QString();
+        }
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        const TMainfrm* owner = BoardOwner(FSurface);
+        s.selectable = true;
+        s.selected = owner && owner->SelectedPeg() == FPeg;
+        s.focused = s.selected && FSurface->hasFocus();
+        return s;
+    }
+
+    QRect rect() const override
+    {
+        const TMainfrm* owner = BoardOwner(FSurface);
+        if (!owner)
+            return QRect();
+        const QRect local = owner->PegRect(FPeg);
+        return QRect(FSurface->mapToGlobal(local.topLeft()), local.size());
+    }
+
+private:
+    QPointer<TPaintBox> FSurface;
+    int FPeg;
+};
+
+// The board: its name, its state in a few words, and the three pegs.
+class TBoardAccessible : public QAccessibleWidget {
+public:
+    explicit TBoardAccessible(TPaintBox* surface) : QAccessibleWidget(surface, QAccessible::Canvas)
+    {
+        for (int peg = 1; peg <= 3; ++peg)
+            FPegs.push_back(QAccessible::registerAccessibleInterface(new TPegAccessible(surface, peg)));
+    }
+    ~TBoardAccessible() override
+    {
+        for (const QAccessible::Id id : FPegs)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return 3; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index >= 0 && index < 3 ? QAccessible::accessibleInterface(FPegs[index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (int i = 0; i < 3; ++i)
+            if (QAccessible::accessibleInterface(FPegs[i]) == child)
+                return i;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (int i = 0; i < 3; ++i)
+            if (child(i)->rect().contains(x, y))
+                return child(i);
+        return nullptr;
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        const TMainfrm* owner = BoardOwner(widget());
+        return owner && widget()->hasFocus() ? child(owner->SelectedPeg() - 1) : nullptr;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        const TMainfrm* owner = BoardOwner(widget());
+        if (t == QAccessible::Description && owner)
+            return owner->BoardText();
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    std::vector<QAccessible::Id> FPegs;
+};
+
+QAccessibleInterface* BoardFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("TPaintBox") && BoardOwner(object))
+        return new TBoardAccessible(static_cast<TPaintBox*>(object));
+    return nullptr;
+}
+
+}  // namespace
+
+QString TMainfrm::PegName(int peg)
+{
+    static const char* const Names[] = {"X", "Y", "Z"};
+    return QString::fromLatin1(Names[peg - 1]) + QStringLiteral("杆");
+}
+
+QString TMainfrm::PegText(int peg) const
+{
+    const THaulm& p = *FPegs[peg];
+    const std::size_t standing = p.FDisks.size() - (p.FLifted ? 1 : 0);
+    QStringList parts;
+    if (standing == 0) {
+        parts << QStringLiteral("空");
+    } else {
+        QStringList sizes;
+        for (std::size_t k = 0; k < standing; ++k)
+            sizes << QString::number(p.FDisks[k].Size);
+        parts << QStringLiteral("%1个盘子，从下到上：%2").arg(standing).arg(sizes.join(QStringLiteral("、")));
+    }
+    if (p.FLifted)
+        parts << QStringLiteral("拿起了") + DiskName(FLiftedDisk);
+    if (LiftedPeg() != 0 && FTargetPeg == peg)
+        parts << DiskName(FLiftedDisk) + QStringLiteral("在上方");
+    return parts.join(QStringLiteral("；"));
+}
+
+QString TMainfrm::BoardText() const
+{
+    if (LiftedPeg() != 0)
+        return QStringLiteral("拿着") + DiskName(FLiftedDisk) + QStringLiteral("，在") + PegName(FTargetPeg) +
+               QStringLiteral("上方");
+    if (FPegs[1]->FDisks.empty() && FPegs[2]->FDisks.empty()) {
+        // Only a move by hand lists a line in the player's list: without one the board was solved by a
+        // demonstration.
+        if (clbUser->Count() > 0)
+            return QStringLiteral("赢了，共%1步").arg(edtStep->text());
+        return QStringLiteral("演示结束，共%1步").arg(edtStep->text());
+    }
+    return QStringLiteral("选中") + PegName(FSelectedPeg);
+}
+
+QRect TMainfrm::PegRect(int peg) const
+{
+    const TRect r = FPegs[peg]->BoundsRect();
+    // The peg, a disk carried 25 pixels above it, and its label (13 pixels high, 5 below the base line).
+    return QRect(QPoint(r.Left - 4, r.Top - 29), QPoint(r.Right + 3, r.Bottom + 21));
+}
+
+void TMainfrm::ShowSelectedPeg()
+{
+    PaintBoxRoverOriru->SetFocusMark(PegRect(FSelectedPeg));
+}
+
+void TMainfrm::BoardChanged()
+{
+    ShowSelectedPeg();
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(PaintBoxRoverOriru);
+    if (!board)
+        return;
+    QAccessibleEvent described(board, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
+    for (int i = 0; i < board->childCount(); ++i) {
+        QAccessibleEvent peg(board->child(i), QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&peg);
+    }
+    if (PaintBoxRoverOriru->hasFocus()) {
+        QAccessibleEvent focus(board->child(FSelectedPeg - 1), QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+void InstallBoardAccessibility()
+{
+    InstallPlatformAccessibility();
+    QAccessible::installFactory(BoardFactory);
+}

@@ -1,0 +1,13 @@
+// How a screen reader sees the platform's own controls: a check-list box as a list with one item a line,
+// the colour picker named by its label, a link label as a link that can be pressed.
+#pragma once
+
+class QWidget;
+
+// Registers the accessible interfaces of the platform's controls; later calls change nothing.
+void InstallPlatformAccessibility();
+
+// Tells a screen reader that a list has a new line at index (ObjectCreated), or that its lines were
+// removed (ObjectReorder). Nothing is sent while no reader is listening.
+void AnnounceLineAdded(QWidget* list, int index);
+void AnnounceLinesCleared(QWidget* list);

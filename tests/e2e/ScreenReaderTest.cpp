@@ -1,0 +1,380 @@
+// The built program on a real accessibility bus under an X server of its own: a game won with the keys
+// alone, read at every move as a screen reader reads it, and a mouse game that looks as it does without a
+// reader.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "XSuite.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* const TitlePattern = "^汉诺塔益智游戏\\(简洁版\\)$";
+const char* const AppName = "RoverOriru";
+
+// One object of the tree as a reader finds it.
+struct TNode {
+    int Depth = 0;
+    std::string Role, Name, Description;
+};
+
+std::vector<std::string> Split(const std::string& line, char separator)
+{
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    std::string field;
+    while (std::getline(in, field, separator))
+        fields.push_back(field);
+    if (!line.empty() && line.back() == separator)
+        fields.push_back("");
+    return fields;
+}
+
+// A private session bus and the accessibility bus that at-spi's launcher starts on it, as a desktop session
+// has them; with no session bus of its own (as root under CI) the test needs both.
+class TAccessibilityBus {
+public:
+    bool Start(std::string& error)
+    {
+        char dir[] = "/tmp/roveroriru-a11y-XXXXXX";
+        if (!mkdtemp(dir)) {
+            error = "cannot make a directory for the bus";
+            return false;
+        }
+        FDir = dir;
+        const std::string socket = FDir + "/bus";
+        if (!FSession.Start({"dbus-daemon", "--session", "--nofork", "--address=unix:path=" + socket}, error))
+            return false;
+        struct stat st {};
+        if (!PollUntil([&] { return stat(socket.c_str(), &st) == 0; }, 10s)) {
+            error = "the session bus did not come up";
+            return false;
+        }
+        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket).c_str(), 1);
+        if (!FLauncher.Start({"/usr/libexec/at-spi-bus-launcher", "--launch-immediately"}, error))
+            return false;
+        const bool up = PollUntil(
+            [] {
+                return RunCommand({"dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                                   "org.a11y.Bus.GetAddress"})
+                           .ExitCode == 0;
+            },
+            10s, 100ms);
+        if (!up)
+            error = "at-spi-bus-launcher did not answer on the session bus";
+        return up;
+    }
+    ~TAccessibilityBus()
+    {
+        FLauncher.Stop();
+        FSession.Stop();
+        if (!FDir.empty())
+            RunCommand({"rm", "-rf", FDir});
+    }
+    const std::string& Dir() const { return FDir; }
+
+private:
+    std::string FDir;
+    TChild FSession;
+    TChild FLauncher;
+};
+
+class ScreenReader : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ClearLocaleEnvironment();
+        FSuite.Start("screen_reader_tests");
+        FBus = std::make_unique<TAccessibilityBus>();
+        if (!FBus->Start(FBusError))
+            FBus.reset();
+    }
+    static void TearDownTestSuite()
+    {
+        FBus.reset();
+        FSuite.Stop();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(FSuite.Ready()) << "no X server for the test: " << FSuite.Error();
+        ASSERT_TRUE(FBus) << "no accessibility bus (make test installs at-spi2-core): " << FBusError;
+    }
+    void TearDown() override
+    {
+        FProgram.Stop();
+        FListener.Stop();
+    }
+
+    // Starts the program, with the toolkit's accessibility on or off, and waits for its window.
+    void StartProgram(bool accessible)
+    {
+        if (accessible) {
+            setenv("QT_ACCESSIBILITY", "1", 1);
+            setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
+        } else {
+            unsetenv("QT_ACCESSIBILITY");
+            unsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+        }
+        std::string error;
+        ASSERT_TRUE(FProgram.Start({ROVERORIRU_PROGRAM}, error)) << error;
+        FWindow = WaitForWindow({"--name", TitlePattern}, FProgram, 20s);
+        ASSERT_FALSE(FWindow.empty()) << "no main window appeared";
+        Xdo({"windowfocus", "--sync", FWindow});
+    }
+
+    // Starts the reader that writes down every event the program raises.
+    void Listen()
+    {
+        FEventsFile = FBus->Dir() + "/events.txt";
+        std::string error;
+        ASSERT_TRUE(FListener.Start({"sh", "-c", std::string("exec /usr/bin/python3 ") + ROVERORIRU_READER +
+                                                     " events " + AppName + " > " + FEventsFile + " 2>&1"},
+                                    error))
+            << error;
+        ASSERT_TRUE(PollUntil([&] { return Events().find("ready") != std::string::npos; }, 20s))
+            << "the event reader did not start (make test installs python3-pyatspi): " << Events();
+    }
+    std::string Events() const
+    {
+        std::ifstream in(FEventsFile);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+
+    // The program's tree, read afresh, as a reader with no cache finds it.
+    std::vector<TNode> Tree() const
+    {
+        const TCommandResult r = RunCommand({"/usr/bin/python3", ROVERORIRU_READER, "tree", AppName}, 30s);
+        std::vector<TNode> nodes;
+        for (const std::string& line : Split(r.Output, '\n')) {
+            const std::vector<std::string> f = Split(line, '\t');
+            if (f.size() == 4)
+                nodes.push_back(TNode{std::atoi(f[0].c_str()), f[1], f[2], f[3]});
+        }
+        return nodes;
+    }
+    // The first object of that role and name; an empty role when there is none.
+    static TNode Find(const std::vector<TNode>& tree, const std::string& role, const std::string& name)
+    {
+        for (const TNode& n : tree)
+            if (n.Role == role && n.Name == name)
+                return n;
+        return TNode{};
+    }
+    // The names of the items of the list of that name.
+    static std::vector<std::string> Items(const std::vector<TNode>& tree, const std::string& list)
+    {
+        std::vector<std::string> items;
+        for (std::size_t i = 0; i < tree.size(); ++i)
+            if (tree[i].Role == "list" && tree[i].Name == list)
+                for (std::size_t k = i + 1; k < tree.size() && tree[k].Depth > tree[i].Depth; ++k)
+                    items.push_back(tree[k].Name);
+        return items;
+    }
+    static std::string Show(const std::vector<TNode>& tree)
+    {
+        std::string text;
+        for (const TNode& n : tree)
+            text += std::string(2 * n.Depth, ' ') + n.Role + " | " + n.Name + " | " + n.Description + "\n";
+        return text;
+    }
+
+    void Xdo(std::vector<std::string> args) const
+    {
+        args.insert(args.begin(), "xdotool");
+        const TCommandResult r = RunCommand(args);
+        ASSERT_TRUE(r.Started) << "cannot run xdotool (make test installs it)";
+        std::string line;
+        for (const std::string& a : args)
+            line += a + " ";
+        ASSERT_EQ(r.ExitCode, 0) << line;
+    }
+    void Key(const std::string& key) const { Xdo({"key", "--window", FWindow, key}); }
+
+    QImage Shot() const
+    {
+        return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    static TXSuite FSuite;
+    static std::unique_ptr<TAccessibilityBus> FBus;
+    static std::string FBusError;
+    TChild FProgram;
+    TChild FListener;
+    std::string FWindow;
+    std::string FEventsFile;
+};
+
+TXSuite ScreenReader::FSuite;
+std::unique_ptr<TAccessibilityBus> ScreenReader::FBus;
+std::string ScreenReader::FBusError;
+
+// The pegs' descriptions of a board, X, Y and Z holding these sizes bottom up.
+std::vector<std::string> PegTexts(const std::vector<std::vector<int>>& pegs)
+{
+    std::vector<std::string> texts;
+    for (const std::vector<int>& sizes : pegs) {
+        if (sizes.empty()) {
+            texts.push_back("空");
+            continue;
+        }
+        std::string list;
+        for (const int s : sizes)
+            list += (list.empty() ? "" : "、") + std::to_string(s);
+        texts.push_back(std::to_string(sizes.size()) + "个盘子，从下到上：" + list);
+    }
+    return texts;
+}
+
+TEST_F(ScreenReader, AThreeDiskGameWonByKeysAloneIsReadAtEveryMove)
+{
+    ASSERT_NO_FATAL_FAILURE(Listen());
+    ASSERT_NO_FATAL_FAILURE(StartProgram(true));
+    std::vector<TNode> tree;
+    ASSERT_TRUE(PollUntil([&] { return !Find(tree = Tree(), "canvas", "棋盘").Role.empty(); }, 20s))
+        << "the board never showed on the accessibility bus:\n" << Show(tree);
+    std::cout << "The tree at the start:\n" << Show(tree);
+
+    // What a reader finds at the start: every control named, the board and its pegs described.
+    struct Expected {
+        const char* Role;
+        const char* Name;
+        const char* Description;
+    };
+    const Expected start[] = {
+        {"canvas", "棋盘", "选中X杆"},       {"label", "X杆", "5个盘子，从下到上：5、4、3、2、1"},
+        {"label", "Y杆", "空"},             {"label", "Z杆", "空"},
+        {"list", "演示步骤", ""},            {"list", "我的步骤", ""},
+        {"text", "速度", ""},               {"text", "个数", ""},
+        {"text", "计时(s)", ""},            {"text", "步数", ""},
+        {"combo box", "颜色", "clGreen"},   {"panel", "自动演示", ""},
+        {"push button", "确定", ""},        {"push button", "演示", ""},
+    };
+    for (const Expected& e : start)
+        EXPECT_EQ(Find(tree, e.Role, e.Name).Description, e.Description) << e.Role << " " << e.Name;
+
+    // A new game of three disks, by keys: Tab from the first stop to the count, then back to the board.
+    for (int i = 0; i < 3; ++i)
+        Key("Tab");
+    Key("ctrl+a");
+    Xdo({"type", "--window", FWindow, "3"});
+    Key("Return");
+    ASSERT_TRUE(PollUntil(
+        [&] { return Find(tree = Tree(), "label", "X杆").Description == PegTexts({{3, 2, 1}})[0]; }, 10s))
+        << Show(tree);
+    for (int i = 0; i < 4; ++i)
+        Key("shift+Tab");
+    ASSERT_TRUE(PollUntil([&] { return Events().find("focus:\tcanvas\t棋盘") != std::string::npos; }, 10s))
+        << "the board never took the focus:\n" << Events();
+
+    // The seven moves of the solution, each by the two letters of its pegs; after each the whole board is read.
+    const std::pair<int, int> moves[] = {{0, 2}, {0, 1}, {2, 1}, {0, 2}, {1, 0}, {1, 2}, {0, 2}};
+    std::vector<std::vector<int>> pegs{{3, 2, 1}, {}, {}};
+    std::vector<std::string> lines;
+    const char* const letters[] = {"x", "y", "z"};
+    const char* const names[] = {"X", "Y", "Z"};
+    for (const auto& [from, to] : moves) {
+        Key(letters[from]);
+        Key(letters[to]);
+        pegs[to].push_back(pegs[from].back());
+        pegs[from].pop_back();
+        lines.push_back("步数 " + std::to_string(lines.size() + 1) + ":   " + names[from] + " -> " + names[to]);
+        const std::vector<std::string> texts = PegTexts(pegs);
+        const bool read = PollUntil(
+            [&] {
+                tree = Tree();
+                return Find(tree, "label", "X杆").Description == texts[0] &&
+                       Find(tree, "label", "Y杆").Description == texts[1] &&
+                       Find(tree, "label", "Z杆").Description == texts[2] && Items(tree, "我的步骤") == lines;
+            },
+            10s);
+        ASSERT_TRUE(read) << "after " << lines.back() << ":\n" << Show(tree);
+        const std::string board = Find(tree, "canvas", "棋盘").Description;
+        EXPECT_EQ(board, lines.size() < 7 ? std::string("选中") + names[to] + "杆" : "赢了，共7步") << lines.back();
+        EXPECT_EQ(Find(tree, "text", "步数").Role, "text");
+    }
+    std::cout << "The tree after the win:\n" << Show(tree);
+
+    // The events a reader heard: each move's board and pegs, each line added, the win; focus on the pegs.
+    const std::string heard = Events();
+    EXPECT_NE(heard.find("object:property-change:accessible-description\tcanvas\t棋盘\t赢了，共7步"), std::string::npos)
+        << heard;
+    std::size_t added = 0;
+    for (std::size_t at = 0; (at = heard.find("object:children-changed:add\tlist\t我的步骤", at)) != std::string::npos;
+         ++at)
+        ++added;
+    EXPECT_GE(added, 7u) << heard;
+    EXPECT_NE(heard.find("focus:\tlabel\tZ杆"), std::string::npos) << heard;
+
+    // Exit by keys too: Alt leads to the menu bar, Right to its second item.
+    // The menu bar takes the keys while it is active: Return goes to the focused window, not to the main one.
+    Key("Alt_L");
+    Key("Right");
+    Xdo({"key", "Return"});
+    int status = 0;
+    ASSERT_TRUE(FProgram.WaitExit(10s, status)) << "the program still runs after Exit chosen by keys";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the program ended with status " << status;
+}
+
+TEST_F(ScreenReader, AMouseGameLooksTheSameWithAReaderOn)
+{
+    // The board's picture, with the player's list over its corner, at the start and after a drag from X to Y.
+    auto play = [&](bool accessible, std::vector<QImage>& shots) {
+        ASSERT_NO_FATAL_FAILURE(StartProgram(accessible));
+        const std::map<std::string, int> g = WindowGeometry(FWindow);
+        // The surface lies below the menu bar and fills the client area's 337 rows.
+        const QRect surface(g.at("X"), g.at("Y") + g.at("HEIGHT") - 337, 530, 337);
+        auto board = [&] { return Shot().copy(surface); };
+        QImage start;
+        // The bottom disk's middle shows once the board is drawn.
+        ASSERT_TRUE(PollUntil([&] { return (start = board()).pixel(89, 286) == qRgb(0, 128, 0); }, 10s));
+        shots.push_back(start);
+        const auto at = [&](int x, int y) {
+            return std::vector<std::string>{"mousemove", "--sync", std::to_string(surface.x() + x),
+                                            std::to_string(surface.y() + y)};
+        };
+        Xdo(at(30, 240));
+        Xdo({"mousedown", "1"});
+        Xdo(at(200, 240));
+        Xdo({"mouseup", "1"});
+        Xdo(at(300, 320));
+        QImage after;
+        ASSERT_TRUE(PollUntil([&] { return (after = board()).pixel(252, 286) == qRgb(0, 128, 0); }, 10s))
+            << "the disk was not dropped on Y";
+        // The list's line is painted with the drop; give the toolkit a moment to send it to the server.
+        PollUntil([] { return false; }, 300ms);
+        shots.push_back(board());
+        if (accessible) {
+            std::vector<TNode> tree;
+            EXPECT_TRUE(PollUntil(
+                [&] { return Items(tree = Tree(), "我的步骤") == std::vector<std::string>{"步数 1:   X -> Y"}; }, 10s))
+                << Show(tree);
+        }
+        FProgram.Stop();
+    };
+    std::vector<QImage> withReader, without;
+    ASSERT_NO_FATAL_FAILURE(Listen());
+    ASSERT_NO_FATAL_FAILURE(play(true, withReader));
+    ASSERT_NO_FATAL_FAILURE(play(false, without));
+    ASSERT_EQ(withReader.size(), 2u);
+    ASSERT_EQ(without.size(), 2u);
+    EXPECT_TRUE(withReader[0] == without[0]) << "the start looks different with a reader on";
+    EXPECT_TRUE(withReader[1] == without[1]) << "the board after the drag looks different with a reader on";
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// Playing on the board with the keys: the same moves as the mouse, the board's place among the Tab stops,
+// and its focus mark.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <vector>
+
+#include "MainfrmProbe.h"
+
+namespace {
+
+// The sizes on a peg, bottom up.
+std::vector<int> Sizes(const THaulm& peg)
+{
+    std::vector<int> sizes;
+    for (const TDisk& d : peg.FDisks)
+        sizes.push_back(d.Size);
+    return sizes;
+}
+
+class KeyboardTest : public ::testing::Test {
+protected:
+    void SetUp() override { w.StartGame(3); }
+    void Keys(const std::vector<Qt::Key>& keys)
+    {
+        for (const Qt::Key k : keys)
+            QTest::keyClick(w.PaintBoxRoverOriru, k);
+    }
+
+    TPauseRecorder pauses;
+    TMainfrmProbe w;
+};
+
+TEST_F(KeyboardTest, KeysMoveDisksByTheMouseRules)
+{
+    using K = Qt::Key;
+    struct Case {
+        const char* what;
+        std::vector<Qt::Key> keys;
+        std::vector<int> x, y, z;
+        int lifted;  // the peg marked lifted, 0 for none
+        int target;
+        int selected;
+        QStringList lines;
+    };
+    const QStringList toZ{QStringLiteral("步数 1:   X -> Z")};
+    const Case cases[] = {
+        {"a peg's letter lifts, another's drops there", {K::Key_X, K::Key_Z}, {3, 2}, {}, {1}, 0, 0, 3, toZ},
+        {"digits name the pegs too", {K::Key_1, K::Key_3}, {3, 2}, {}, {1}, 0, 0, 3, toZ},
+        {"lifted, the disk waits over its peg", {K::Key_X}, {3, 2, 1}, {}, {}, 1, 1, 1, {}},
+        {"Right carries it, Space drops it", {K::Key_Space, K::Key_Right, K::Key_Right, K::Key_Space},
+         {3, 2}, {}, {1}, 0, 0, 3, toZ},
+        {"carried past the last peg it stays there", {K::Key_X, K::Key_Right, K::Key_Right, K::Key_Right},
+         {3, 2, 1}, {}, {}, 1, 3, 3, {}},
+        {"Left stops at X", {K::Key_X, K::Key_Left}, {3, 2, 1}, {}, {}, 1, 1, 1, {}},
+        {"Escape puts it back", {K::Key_X, K::Key_Right, K::Key_Escape}, {3, 2, 1}, {}, {}, 0, 0, 1, {}},
+        {"dropped on its own peg, nothing counts", {K::Key_X, K::Key_X}, {3, 2, 1}, {}, {}, 0, 0, 1, {}},
+        {"a larger disk is refused on a smaller",
+         {K::Key_X, K::Key_Z, K::Key_X, K::Key_Z}, {3, 2}, {}, {1}, 0, 0, 3, toZ},
+        {"without a carry Right only chooses", {K::Key_Right}, {3, 2, 1}, {}, {}, 0, 0, 2, {}},
+        {"Space on an empty peg lifts nothing", {K::Key_Right, K::Key_Space}, {3, 2, 1}, {}, {}, 0, 2, 2, {}},
+        {"Escape without a carry does nothing", {K::Key_Escape}, {3, 2, 1}, {}, {}, 0, 0, 1, {}},
+        {"two moves", {K::Key_X, K::Key_Z, K::Key_1, K::Key_Right, K::Key_Space},
+         {3}, {2}, {1}, 0, 0, 2, {toZ[0], QStringLiteral("步数 2:   X -> Y")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.StartGame(3);
+        w.FTargetPeg = 0;
+        Keys(c.keys);
+        EXPECT_EQ(Sizes(w.Peg(1)), c.x);
+        EXPECT_EQ(Sizes(w.Peg(2)), c.y);
+        EXPECT_EQ(Sizes(w.Peg(3)), c.z);
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_EQ(w.Peg(i).FLifted, i == c.lifted) << i;
+        EXPECT_EQ(w.FTargetPeg, c.target);
+        EXPECT_EQ(w.SelectedPeg(), c.selected);
+        EXPECT_EQ(Lines(*w.clbUser), c.lines);
+        EXPECT_EQ(w.edtStep->text(), QString::number(c.lines.size()));
+    }
+}
+
+TEST_F(KeyboardTest, AGameWonByKeysStopsTheClockShowsTheVictoryAndLaterKeysDoNothing)
+{
+    using K = Qt::Key;
+    Keys({K::Key_X, K::Key_Z, K::Key_X, K::Key_Y, K::Key_Z, K::Key_Y, K::Key_X, K::Key_Z, K::Key_Y, K::Key_X,
+          K::Key_Y, K::Key_Z, K::Key_X, K::Key_Z});
+    EXPECT_EQ(Sizes(w.Peg(3)), (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(w.edtStep->text(), QStringLiteral("7"));
+    EXPECT_EQ(w.clbUser->Item(6), QStringLiteral("步数 7:   X -> Z"));
+    EXPECT_FALSE(w.Timer1->Enabled());
+    EXPECT_EQ(pauses.Pauses.size(), 92u) << "the victory text's 92 frames";
+
+    pauses.Pauses.clear();
+    w.Timer1->SetEnabled(true);
+    for (const Qt::Key k : {K::Key_Z, K::Key_Space, K::Key_Left, K::Key_3}) {
+        QTest::keyClick(w.PaintBoxRoverOriru, k);
+        EXPECT_EQ(w.Lifted(), 0);
+        EXPECT_FALSE(w.Timer1->Enabled()) << "as a press, a key stops the clock";
+        w.Timer1->SetEnabled(true);
+    }
+    EXPECT_EQ(w.SelectedPeg(), 3);
+    EXPECT_EQ(w.edtStep->text(), QStringLiteral("7"));
+    EXPECT_TRUE(pauses.Pauses.empty());
+}
+
+TEST_F(KeyboardTest, EnterOnTheBoardStartsANewGameAndOtherKeysPassOn)
+{
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.PaintBoxRoverOriru->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.PaintBoxRoverOriru, Qt::Key_X);
+    QTest::keyClick(w.PaintBoxRoverOriru, Qt::Key_A);
+    QTest::keyClick(w.PaintBoxRoverOriru, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.Lifted(), 1) << "neither A nor Ctrl+Z drops";
+    QTest::keyClick(w.PaintBoxRoverOriru, Qt::Key_Z);
+    ASSERT_EQ(w.edtStep->text(), QStringLiteral("1"));
+    QTest::keyClick(w.PaintBoxRoverOriru, Qt::Key_Return);
+    EXPECT_EQ(w.edtStep->text(), QStringLiteral("0"));
+    EXPECT_EQ(w.clbUser->Count(), 0);
+    EXPECT_EQ(w.Peg(1).FDisks.size(), 3u);
+}
+
+TEST_F(KeyboardTest, TheBoardIsTheLastTabStopAndAClickLeavesTheFocusWhereItWas)
+{
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_NE(QApplication::focusWidget(), w.PaintBoxRoverOriru);
+    w.clbUser->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.clbUser, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.PaintBoxRoverOriru);
+    QTest::keyClick(w.PaintBoxRoverOriru, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.clbRecord);
+    QTest::keyClick(w.clbRecord, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), w.PaintBoxRoverOriru);
+
+    w.edtCount->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(w.PaintBoxRoverOriru, Qt::LeftButton, {}, QPoint(89, 280));
+    EXPECT_EQ(QApplication::focusWidget(), w.edtCount);
+    EXPECT_EQ(w.Peg(3).FDisks.size(), 0u);
+}
+
+TEST_F(KeyboardTest, TheFocusMarkShowsTheChosenPegOnlyWhileTheBoardHasTheFocus)
+{
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const QColor mark = w.PaintBoxRoverOriru->palette().color(QPalette::Active, QPalette::Highlight);
+    // Pixels of the highlight colour in a column of the surface as the screen shows it, inside the frame.
+    auto marked = [&](int x) {
+        const QImage shown = w.PaintBoxRoverOriru->grab().toImage();
+        int n = 0;
+        for (int y = 4; y < shown.height() - 4; ++y)
+            n += QColor(shown.pixel(x, y)) == mark;
+        return n;
+    };
+    const TRect x = w.Peg(1).BoundsRect();
+    const TRect y = w.Peg(2).BoundsRect();
+    const QImage before = w.PaintBoxRoverOriru->grab().toImage();
+    EXPECT_EQ(marked(x.Left - 4), 0);
+
+    w.PaintBoxRoverOriru->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_GT(marked(x.Left - 4), x.Bottom - x.Top) << "the mark runs down X's left side";
+    EXPECT_EQ(marked(y.Left - 4), 0);
+    EXPECT_GT(marked(2), 100) << "the dotted frame along the surface's edge";
+
+    QTest::keyClick(w.PaintBoxRoverOriru, Qt::Key_Right);
+    QApplication::processEvents();
+    EXPECT_EQ(marked(x.Left - 4), 0);
+    EXPECT_GT(marked(y.Left - 4), y.Bottom - y.Top);
+    EXPECT_NE(w.PaintBoxRoverOriru->Canvas.Image().pixelColor(y.Left - 4, (y.Top + y.Bottom) / 2), mark)
+        << "the mark is never drawn into the board's picture";
+
+    w.edtCount->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(w.PaintBoxRoverOriru->grab().toImage(), before);
+}
+
+// The pixels on the edge of r.
+std::vector<QRgb> Ring(const QImage& image, const QRect& r)
+{
+    std::vector<QRgb> ring;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (y == r.top() || y == r.bottom() || x == r.left() || x == r.right())
+                ring.push_back(image.pixel(x, y));
+    return ring;
+}
+
+TEST_F(KeyboardTest, EveryTabStopShowsTheKeyboardsFocusAndAClickShowsNoMark)
+{
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.clbUser->Add(QStringLiteral("步数 1:   X -> Z"));
+    w.clbRecord->Add(QStringLiteral("Step 1: X -> Z"));
+    // Where the three stops that the style marks too faintly, or not at all, draw their dotted mark.
+    const QRect listMark(w.clbRecord->viewport()->geometry());
+    const QRect userMark(w.clbUser->viewport()->geometry());
+    const QRect buttonMark(w.btnSet->rect().adjusted(3, 3, -3, -3));
+    struct Case {
+        QWidget* stop;
+        QRect mark;  // empty for the stops that show the focus by the style's own means
+    };
+    const Case cases[] = {{w.clbRecord, listMark}, {w.edtSpeed, {}},     {w.btnStar, {}},  {w.edtCount, {}},
+                          {w.ColorBoxTray, {}},    {w.btnSet, buttonMark}, {w.edtTimer, {}}, {w.edtStep, {}},
+                          {w.clbUser, userMark},   {w.PaintBoxRoverOriru, {}}};
+    auto shot = [&](QWidget* stop) {
+        QApplication::processEvents();
+        return w.grab(QRect(stop->mapTo(&w, QPoint(0, 0)), stop->size())).toImage();
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.stop->metaObject()->className());
+        // Tab from the stop before, the last one before the first.
+        QWidget* before = cases[(i + std::size(cases) - 1) % std::size(cases)].stop;
+        before->setFocus(Qt::OtherFocusReason);
+        const QImage unfocused = shot(c.stop);
+        QTest::keyClick(before, Qt::Key_Tab);
+        ASSERT_TRUE(c.stop->hasFocus());
+        const QImage focused = shot(c.stop);
+        EXPECT_NE(focused, unfocused);
+        if (c.mark.isEmpty())
+            continue;
+        EXPECT_NE(Ring(focused, c.mark), Ring(unfocused, c.mark));
+        // A click on the stop, a list's empty row or the button, moves the focus there without the mark.
+        before->setFocus(Qt::OtherFocusReason);
+        auto* list = qobject_cast<TCheckListBox*>(c.stop);
+        QWidget* target = list ? list->viewport() : c.stop;
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(target->width() - 5, target->height() - 3));
+        ASSERT_TRUE(c.stop->hasFocus());
+        EXPECT_EQ(Ring(shot(c.stop), c.mark), Ring(unfocused, c.mark));
+    }
+}
+
+}  // namespace

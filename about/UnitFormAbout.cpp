@@ -172,6 +172,7 @@ void TFormAbout::showEvent(QShowEvent* event)
     if (QWidget* owner = parentWidget())
         if (QWindow* w = owner->window()->windowHandle())
             FFrame = w->frameMargins();
+    FAwaitingFrame = true;
     PlaceCentred();
     QDialog::showEvent(event);
 }
@@ -179,10 +180,14 @@ void TFormAbout::showEvent(QShowEvent* event)
 void TFormAbout::moveEvent(QMoveEvent* event)
 {
     // Framed otherwise than guessed (a fixed dialog may lack the owner's resize handle): placed again for the
-    // frame it has. A move by the user keeps the frame, and so leaves the dialog where the user put it.
-    if (QWindow* w = windowHandle(); w && !w->frameMargins().isNull() && w->frameMargins() != FFrame) {
-        FFrame = w->frameMargins();
-        PlaceCentred();
+    // frame it has, once. Later moves are the user's, and leave the dialog where it was put, even onto a screen
+    // of another scale, where the frame measures otherwise.
+    if (QWindow* w = windowHandle(); FAwaitingFrame && w && !w->frameMargins().isNull()) {
+        FAwaitingFrame = false;
+        if (w->frameMargins() != FFrame) {
+            FFrame = w->frameMargins();
+            PlaceCentred();
+        }
     }
     QDialog::moveEvent(event);
 }

@@ -56,6 +56,8 @@ private:
     void PlaceCentred();
 
     QMargins FFrame;
+    // Shown and not yet framed: the first frame the window manager gives settles the place.
+    bool FAwaitingFrame = false;
 };
 
 // The dialog while it is shown; null otherwise.

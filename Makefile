@@ -57,7 +57,7 @@ check: deps-test $(BUILD)/CMakeCache.txt
 check-asan: deps-test
 	cmake -S . -B $(or $(ASAN_BUILD),$(BUILD)-asan) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DROVERORIRU_SANITIZE=address,undefined
-	export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1:detect_stack_use_after_return=1 \
+	export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1:detect_stack_use_after_return=1:fast_unwind_on_malloc=0 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp; \
 	cmake --build $(or $(ASAN_BUILD),$(BUILD)-asan) -j $(JOBS) && \
 	cd $(or $(ASAN_BUILD),$(BUILD)-asan) && ctest --output-on-failure -j $(JOBS)

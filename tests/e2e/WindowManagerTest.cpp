@@ -131,9 +131,16 @@ TEST_F(WindowManagerTest, TheMainFrameOpensWhereDesignedAndTheAboutFrameCentredO
     // About is the first item of the menu bar, which fills the inside above the drawing surface.
     const QRect bar(FMain.Inside.left(), FMain.Inside.top() + 2, FMain.Inside.width(),
                     FMain.Inside.height() - SurfaceHeight - 4);
-    const QImage shot =
-        QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    const auto items = MenuItems(shot, bar, 5);
+    // A window just framed need not be painted yet: the menu bar is awaited.
+    decltype(MenuItems(QImage(), bar, 5)) items;
+    PollUntil(
+        [&] {
+            const QImage shot =
+                QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+            items = MenuItems(shot, bar, 5);
+            return items.size() == 2;
+        },
+        10s, 100ms);
     ASSERT_EQ(items.size(), 2u) << "the menu bar should show two items";
     Click((items[0].first + items[0].second) / 2, bar.center().y());
     const std::string dialog = WaitForWindow({"--name", "^关于$"}, FProgram, 10s);

@@ -306,6 +306,15 @@ TEST_P(Wayland, WindowShowsTheStartPositionOnWholeDevicePixels)
     ASSERT_TRUE(FProgram.Running()) << "the program ended on Wayland";
     EXPECT_EQ(shot.width(), 1280 * scale) << "the screen shot is at the output's own pixels";
     ExpectStartPosition(shot, scale);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // weston leaves the window's frame to the program. Qt 6.8 draws that frame without its GL buffer
+    // integration, so nothing of GL is loaded here either (Qt 6.4 needs it for the frame, and keeps it).
+    const std::vector<std::string> gl = GlLibrariesMapped(FProgram.Pid());
+    std::string list;
+    for (const std::string& path : gl)
+        list += "\n  " + path;
+    EXPECT_TRUE(gl.empty()) << "GL libraries mapped into the program:" << list;
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, Wayland, ::testing::Values(1, 2),

@@ -311,7 +311,14 @@ TEST_F(ScreenReader, AThreeDiskGameWonByKeysAloneIsReadAtEveryMove)
     std::cout << "The tree after the win:\n" << Show(tree);
 
     // The events a reader heard: each move's board and pegs, each line added, the win; focus on the pegs.
-    const std::string heard = Events();
+    // The reader hears them over the bus a moment later than the tree shows the state: awaited.
+    std::string heard;
+    PollUntil(
+        [&] {
+            heard = Events();
+            return heard.find("棋盘\t赢了，共7步") != std::string::npos;
+        },
+        10s);
     EXPECT_NE(heard.find("object:property-change:accessible-description\tcanvas\t棋盘\t赢了，共7步"), std::string::npos)
         << heard;
     std::size_t added = 0;

@@ -153,9 +153,9 @@ protected:
     }
 
     // Waits until the surface shows colour at the logical point (x, y).
-    bool ShowsSoon(int x, int y, QRgb colour) const
+    bool ShowsSoon(int x, int y, QRgb colour, std::chrono::milliseconds timeout = 5s) const
     {
-        return PollUntil([&] { return At(Shot(), S * x, S * y) == colour; }, 5s, 100ms);
+        return PollUntil([&] { return At(Shot(), S * x, S * y) == colour; }, timeout, 100ms);
     }
 
     TScaledBoard Board(const QImage& shot) const { return TScaledBoard(shot, S, FSurfaceLeft, FSurfaceTop); }
@@ -236,7 +236,9 @@ protected:
             WhileTheCompositorIsLate([&] { Xdo({"mouseup", "1"}); });
         else
             Xdo({"mouseup", "1"});
-        ASSERT_TRUE(ShowsSoon(370, 286, Green)) << "the disk was not dropped on Z";
+        // A toolkit that took the window for hidden shows the drop only once the victory animation, which holds
+        // the program, has ended: longer on a slow (sanitizer) build.
+        ASSERT_TRUE(ShowsSoon(370, 286, Green, lateAtTheDrop ? 20s : 5s)) << "the disk was not dropped on Z";
 
         // The text grows, then shakes: wait until the board stands still with a large blue text on it.
         QImage last;

@@ -198,8 +198,9 @@ protected:
     {
         ClickMenu(1);
         int status = 0;
-        ASSERT_TRUE(FProgram.WaitExit(5s, status))
-            << "the program still runs 5 s after Exit in the menu, its window "
+        // A sanitizer build checks for leaks at exit, which takes its time on a loaded machine.
+        ASSERT_TRUE(FProgram.WaitExit(10s, status))
+            << "the program still runs 10 s after Exit in the menu, its window "
             << (Window(Title).isEmpty() ? "closed" : "still open");
         ASSERT_TRUE(WIFEXITED(status)) << "the program ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 0);

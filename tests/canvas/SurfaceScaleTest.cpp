@@ -8,15 +8,14 @@
 
 #include "canvas/PaintBox.h"
 #include "platform/Colors.h"
+#include "TwoScreens.h"
 
 namespace {
 
 TEST(SurfaceScaleTest, FollowsItsWindowToAScreenOfAnotherScale)
 {
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    ASSERT_EQ(screens.size(), 2) << "the offscreen platform should show two screens (TwoScreens.json)";
-    QScreen* plain = screens[0]->devicePixelRatio() == 1 ? screens[0] : screens[1];
-    QScreen* doubled = plain == screens[0] ? screens[1] : screens[0];
+    const auto [plain, doubled] = FindTwoScreens();
+    ASSERT_TRUE(plain && doubled) << "the offscreen platform should show two screens (TwoScreens.json)";
     ASSERT_EQ(plain->devicePixelRatio(), 1);
     ASSERT_EQ(doubled->devicePixelRatio(), 2);
 

@@ -24,7 +24,8 @@ TMainfrm* BoardOwner(QObject* object)
     return owner && owner->PaintBoxRoverOriru == surface ? owner : nullptr;
 }
 
-// One peg: named by its label, described by its disks.
+// One peg: named by its label, described by its disks. A list item, since readers speak an item's description
+// when it takes the focus and on request, while they never speak a label's.
 class TPegAccessible : public QAccessibleInterface {
 public:
     TPegAccessible(TPaintBox* surface, int peg) : FSurface(surface), FPeg(peg) {}
@@ -37,7 +38,7 @@ public:
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
     void setText(QAccessible::Text, const QString&) override {}
 
     QString text(QAccessible::Text t) const override
@@ -82,23 +83,23 @@ public:
     explicit TBoardAccessible(TPaintBox* surface) : QAccessibleWidget(surface, QAccessible::Canvas)
     {
         for (int peg = 1; peg <= 3; ++peg)
-            FPegs.push_back(QAccessible::registerAccessibleInterface(new TPegAccessible(surface, peg)));
+            FChildren.push_back(QAccessible::registerAccessibleInterface(new TPegAccessible(surface, peg)));
     }
     ~TBoardAccessible() override
     {
-        for (const QAccessible::Id id : FPegs)
+        for (const QAccessible::Id id : FChildren)
             QAccessible::deleteAccessibleInterface(id);
     }
 
-    int childCount() const override { return 3; }
+    int childCount() const override { return static_cast<int>(FChildren.size()); }
     QAccessibleInterface* child(int index) const override
     {
-        return index >= 0 && index < 3 ? QAccessible::accessibleInterface(FPegs[index]) : nullptr;
+        return index >= 0 && index < childCount() ? QAccessible::accessibleInterface(FChildren[index]) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        for (int i = 0; i < 3; ++i)
-            if (QAccessible::accessibleInterface(FPegs[i]) == child)
+        for (int i = 0; i < childCount(); ++i)
+            if (QAccessible::accessibleInterface(FChildren[i]) == child)
                 return i;
         return -1;
     }
@@ -123,7 +124,7 @@ public:
     }
 
 private:
-    std::vector<QAccessible::Id> FPegs;
+    std::vector<QAccessible::Id> FChildren;
 };
 
 QAccessibleInterface* BoardFactory(const QString& className, QObject* object)
@@ -163,17 +164,36 @@ QString TMainfrm::PegText(int peg) const
 
 QString TMainfrm::BoardText() const
 {
-    if (LiftedPeg() != 0)
-        return QStringLiteral("拿着") + DiskName(FLiftedDisk) + QStringLiteral("，在") + PegName(FTargetPeg) +
-               QStringLiteral("上方");
-    if (FPegs[1]->FDisks.empty() && FPegs[2]->FDisks.empty()) {
+    if (Solved()) {
         // Only a move by hand lists a line in the player's list: without one the board was solved by a
         // demonstration.
         if (clbUser->Count() > 0)
             return QStringLiteral("赢了，共%1步").arg(edtStep->text());
         return QStringLiteral("演示结束，共%1步").arg(edtStep->text());
     }
-    return QStringLiteral("选中") + PegName(FSelectedPeg);
+    return QStringLiteral("选中") + PegName(FSelectedPeg) + QStringLiteral("：") + PegText(FSelectedPeg);
+}
+
+QString TMainfrm::LiftText(int source) const
+{
+    return QStringLiteral("从") + PegName(source) + QStringLiteral("拿起") + DiskName(FLiftedDisk);
+}
+
+QString TMainfrm::DropText(const TDrop& drop) const
+{
+    if (drop.Moved) {
+        const QString move = clbUser->Item(clbUser->Count() - 1);
+        return Solved() ? move + QStringLiteral("，") + BoardText() : move;
+    }
+    const QString back = DiskName(drop.Disk) + QStringLiteral("放回") + PegName(drop.Source);
+    if (drop.Target == drop.Source)
+        return back;
+    return back + QStringLiteral("：盘子不能放在比它小的盘子上");
+}
+
+QString TMainfrm::NewGameText() const
+{
+    return QStringLiteral("新游戏，%1个盘子").arg(FDiskCount);
 }
 
 QRect TMainfrm::PegRect(int peg) const
@@ -188,9 +208,13 @@ void TMainfrm::ShowSelectedPeg()
     PaintBoxRoverOriru->SetFocusMark(PegRect(FSelectedPeg));
 }
 
-void TMainfrm::BoardChanged()
+void TMainfrm::BoardChanged(const QString& message)
 {
     ShowSelectedPeg();
+    // The reader's focus follows the chosen peg, which it then reads with its disks; a step that leaves the
+    // chosen peg where it was is heard by its message alone.
+    const bool chosenMoved = FSelectedPeg != FReaderPeg;
+    FReaderPeg = FSelectedPeg;
     if (!QAccessible::isActive())
         return;
     QAccessibleInterface* board = QAccessible::queryAccessibleInterface(PaintBoxRoverOriru);
@@ -198,14 +222,15 @@ void TMainfrm::BoardChanged()
         return;
     QAccessibleEvent described(board, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&described);
-    for (int i = 0; i < board->childCount(); ++i) {
-        QAccessibleEvent peg(board->child(i), QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&peg);
+    for (int peg = 1; peg <= 3; ++peg) {
+        QAccessibleEvent pegDescribed(board->child(peg - 1), QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&pegDescribed);
     }
-    if (PaintBoxRoverOriru->hasFocus()) {
+    if (chosenMoved && PaintBoxRoverOriru->hasFocus()) {
         QAccessibleEvent focus(board->child(FSelectedPeg - 1), QAccessible::Focus);
         QAccessible::updateAccessibility(&focus);
     }
+    FStatusLine->Announce(message);
 }
 
 void InstallBoardAccessibility()

@@ -44,11 +44,14 @@ void TMainfrm::LayoutPegs()
     }
 }
 
+bool TMainfrm::Solved() const
+{
+    return FPegs[1] && FPegs[1]->FDisks.empty() && FPegs[2]->FDisks.empty();
+}
+
 bool TMainfrm::IsFinished()
 {
-    if (!FPegs[1])
-        return false;
-    if (!FPegs[1]->FDisks.empty() || !FPegs[2]->FDisks.empty())
+    if (!Solved())
         return false;
     Timer1->SetEnabled(false);
     return true;
@@ -57,8 +60,10 @@ bool TMainfrm::IsFinished()
 void TMainfrm::btnSetClick(TObject*)
 {
     int count = 0;
-    if (CheckCount(count))
-        NewGame(count);
+    if (!CheckCount(count))
+        return;
+    NewGame(count);
+    BoardChanged(NewGameText());
 }
 
 bool TMainfrm::CheckCount(int& count)
@@ -89,7 +94,6 @@ void TMainfrm::NewGame(int count)
     LayoutPegs();
     FSelectedPeg = 1;
     DrawBoard();
-    BoardChanged();
 }
 
 void TMainfrm::Timer1Timer(TObject*)

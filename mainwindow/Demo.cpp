@@ -32,7 +32,7 @@ void TMainfrm::btnStarClick(TObject*)
     FDemoStep = 0;
     Hanoi(FDiskCount, *FPegs[1], *FPegs[2], *FPegs[3]);
     // The demonstration kept the program to itself; a screen reader hears of it once, when it ends.
-    BoardChanged();
+    BoardChanged(BoardText());
 }
 
 void TMainfrm::Hanoi(int n, THaulm& source, THaulm& spare, THaulm& target)

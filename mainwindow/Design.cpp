@@ -11,6 +11,7 @@
 
 #include "about/Icon.h"
 #include "mainwindow/Main.h"
+#include "platform/Accessible.h"
 #include "platform/Button.h"
 #include "platform/Conversions.h"
 #include "platform/Colors.h"
@@ -97,6 +98,7 @@ void TMainfrm::CreateControls()
     FClient = new QWidget(this);
     setCentralWidget(FClient);
     FClient->installEventFilter(this);
+    FStatusLine = new TStatusLine(FClient);
 
     PaintBoxRoverOriru = new TPaintBox(FClient);
     PaintBoxRoverOriru->Color = Color;

@@ -87,8 +87,10 @@ void TMainfrm::PaintBoxRoverOriruKeyDown(TObject*, int& Key, TShiftState Shift)
             SelectPeg(std::min(3, FSelectedPeg + 1));
         return;
     }
+    // A drop by a peg key, or Escape's drop back on the source, goes straight there: nothing is shown or
+    // said of the disk passing over the peg on its way.
     if (peg != 0) {
-        CarryOver(peg);
+        MoveCarry(peg);
         DropCarried();
     } else if (key == Qt::Key_Space) {
         DropCarried();
@@ -97,7 +99,7 @@ void TMainfrm::PaintBoxRoverOriruKeyDown(TObject*, int& Key, TShiftState Shift)
     } else if (key == Qt::Key_Right) {
         CarryOver(std::min(3, FTargetPeg + 1));
     } else {
-        CarryOver(source);
+        MoveCarry(source);
         DropCarried();
     }
 }
@@ -114,15 +116,21 @@ void TMainfrm::PressPeg(int source)
     LiftFrom(source);
     FSelectedPeg = source;
     DrawBoard();
-    BoardChanged();
+    // A press on an empty peg only chooses it.
+    BoardChanged(LiftedPeg() != 0 ? LiftText(source) : QString());
+}
+
+void TMainfrm::MoveCarry(int target)
+{
+    FTargetPeg = target;
+    FSelectedPeg = target;
 }
 
 void TMainfrm::CarryOver(int target)
 {
     if (LiftedPeg() == 0 || target == FTargetPeg)
         return;
-    FTargetPeg = target;
-    FSelectedPeg = target;
+    MoveCarry(target);
     DrawBoard();
     BoardChanged();
 }
@@ -131,20 +139,25 @@ void TMainfrm::DropCarried()
 {
     if (LiftedPeg() == 0)
         return;
-    DropLifted();
+    const TDrop drop = DropLifted();
     DrawBoard();
     const bool finished = IsFinished();
     // Told before the animation, which holds the program for more than half a second.
-    BoardChanged();
+    BoardChanged(DropText(drop));
     if (finished)
         ShowVictory();
 }
 
-void TMainfrm::DropLifted()
+TMainfrm::TDrop TMainfrm::DropLifted()
 {
     const int source = LiftedPeg();
     THaulm& from = *FPegs[source];
-    if (FTargetPeg != source && FPegs[FTargetPeg]->PushDisk(FLiftedDisk)) {
+    TDrop drop;
+    drop.Source = source;
+    drop.Target = FTargetPeg;
+    drop.Disk = FLiftedDisk;
+    drop.Moved = FTargetPeg != source && FPegs[FTargetPeg]->PushDisk(FLiftedDisk);
+    if (drop.Moved) {
         TDisk moved;
         from.PopDisk(moved);
         edtStep->setText(IntToStr(StrToIntDef(edtStep->text(), 0) + 1));
@@ -154,6 +167,7 @@ void TMainfrm::DropLifted()
     }
     from.FLifted = false;
     FTargetPeg = 0;
+    return drop;
 }
 
 void TMainfrm::SelectPeg(int peg)

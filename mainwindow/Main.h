@@ -20,6 +20,7 @@ class QLineEdit;
 class QMenuBar;
 class QPushButton;
 class TFormAbout;
+class TStatusLine;
 
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 
@@ -88,6 +89,17 @@ public:
     QString BoardText() const;
     static QString PegName(int peg);
     QString PegText(int peg) const;
+    // What a screen reader says as a step happens: a lift, a drop (the move as the player's list writes it,
+    // the win after it, or why the disk went back), a new game.
+    QString LiftText(int source) const;
+    struct TDrop {
+        int Source = 0;
+        int Target = 0;
+        TDisk Disk;
+        bool Moved = false;
+    };
+    QString DropText(const TDrop& drop) const;
+    QString NewGameText() const;
     // Where a peg lies on the surface with its label and a disk carried over it.
     QRect PegRect(int peg) const;
     // The peg the keyboard works on, 1 to 3.
@@ -103,6 +115,8 @@ protected:
     void LayoutPegs();
     // True when X and Y are empty; then the clock has been stopped.
     bool IsFinished();
+    // True when X and Y are empty.
+    bool Solved() const;
 
     // Drawing. Outside the paint cycle every picture is on the screen before these return.
     void DrawBoard();
@@ -135,8 +149,8 @@ protected:
     // Marks the top disk of peg source lifted and shows it over that peg.
     void LiftFrom(int source);
     // Ends the carry: the disk goes onto peg FTargetPeg if it may lie there, else it stays on its source;
-    // an accepted move is counted and listed. Draws nothing.
-    void DropLifted();
+    // an accepted move is counted and listed. Draws nothing; answers what happened.
+    TDrop DropLifted();
     // The index, 1 to 3, of one of the board's pegs.
     int PegIndex(const THaulm& peg) const;
 
@@ -145,11 +159,13 @@ protected:
     // source, counts and lists the move and ends the game with the victory text.
     void PressPeg(int source);
     void CarryOver(int target);
+    // Puts a carried disk over peg target, shown and told by whatever step follows.
+    void MoveCarry(int target);
     void DropCarried();
     // Chooses the peg the keyboard works on while no disk is carried.
     void SelectPeg(int peg);
-    // Shows the chosen peg's mark and tells a screen reader what changed, at once.
-    void BoardChanged();
+    // Shows the chosen peg's mark and tells a screen reader what changed, at once, with message spoken.
+    void BoardChanged(const QString& message = QString());
     // Marks the chosen peg for the keyboard, around the peg, its label and a disk carried over it.
     void ShowSelectedPeg();
 
@@ -163,6 +179,10 @@ protected:
     std::array<std::unique_ptr<THaulm>, 4> FPegs;
     // The peg the keyboard works on: the one last chosen, lifted from or carried over.
     int FSelectedPeg = 1;
+    // The chosen peg as a screen reader was last told of it.
+    int FReaderPeg = 1;
+    // Where the board's steps are announced to a screen reader; never shown.
+    TStatusLine* FStatusLine = nullptr;
 
 private:
     void CreateControls();

@@ -178,12 +178,75 @@ private:
     TColorBox* Box() const { return static_cast<TColorBox*>(widget()); }
 };
 
+// The status line: a status bar whose one child, a notification, carries the message.
+class TStatusLineAccessible : public QAccessibleWidget {
+public:
+    explicit TStatusLineAccessible(TStatusLine* line);
+    ~TStatusLineAccessible() override { QAccessible::deleteAccessibleInterface(FNotification); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? Line()->Message() : QString();
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.invisible = !Line()->window()->isVisible();
+        return s;
+    }
+    QRect rect() const override { return QRect(Line()->window()->mapToGlobal(QPoint(0, 0)), QSize(0, 0)); }
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 ? QAccessible::accessibleInterface(FNotification) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child == QAccessible::accessibleInterface(FNotification) ? 0 : -1;
+    }
+
+    TStatusLine* Line() const { return static_cast<TStatusLine*>(widget()); }
+
+private:
+    QAccessible::Id FNotification;
+};
+
+class TNotificationAccessible : public QAccessibleInterface {
+public:
+    explicit TNotificationAccessible(TStatusLineAccessible* line) : FLine(line) {}
+
+    bool isValid() const override { return FLine->isValid(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return FLine->window(); }
+    QAccessibleInterface* parent() const override { return FLine; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QString text(QAccessible::Text t) const override { return FLine->text(t); }
+    void setText(QAccessible::Text, const QString&) override {}
+    QAccessible::State state() const override { return FLine->state(); }
+    QRect rect() const override { return FLine->rect(); }
+
+private:
+    TStatusLineAccessible* FLine;
+};
+
+TStatusLineAccessible::TStatusLineAccessible(TStatusLine* line)
+    : QAccessibleWidget(line, QAccessible::StatusBar),
+      FNotification(QAccessible::registerAccessibleInterface(new TNotificationAccessible(this)))
+{
+}
+
 QAccessibleInterface* PlatformFactory(const QString& className, QObject* object)
 {
     if (className == QLatin1String("TCheckListBox"))
         return new TListAccessible(static_cast<TCheckListBox*>(object));
     if (className == QLatin1String("TColorBox"))
         return new TColorBoxAccessible(static_cast<TColorBox*>(object));
+    if (className == QLatin1String("TStatusLine"))
+        return new TStatusLineAccessible(static_cast<TStatusLine*>(object));
     if (className == QLatin1String("TRzURLLabel"))
         return new TLinkAccessible(static_cast<TRzURLLabel*>(object));
     return nullptr;
@@ -214,4 +277,27 @@ void AnnounceLinesCleared(QWidget* list)
         return;
     QAccessibleEvent reordered(list, QAccessible::ObjectReorder);
     QAccessible::updateAccessibility(&reordered);
+}
+
+TStatusLine::TStatusLine(QWidget* parent) : QWidget(parent)
+{
+    hide();
+}
+
+void TStatusLine::Announce(const QString& message)
+{
+    FMessage = message;
+    if (!QAccessible::isActive() || message.isEmpty())
+        return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent announced(this, message);
+    QAccessible::updateAccessibility(&announced);
+#else
+    // This toolkit has no announcement event, and its name and description change events carry the object
+    // instead of the text, which readers cannot speak. Readers speak a notification inside a status bar as it
+    // is shown, by its name alone, wherever the focus is.
+    QAccessibleInterface* line = QAccessible::queryAccessibleInterface(this);
+    QAccessibleEvent shown(line->child(0), QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+#endif
 }

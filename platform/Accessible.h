@@ -2,7 +2,9 @@
 // the colour picker named by its label, a link label as a link that can be pressed.
 #pragma once
 
-class QWidget;
+#include <QWidget>
+
+class QString;
 
 // Registers the accessible interfaces of the platform's controls; later calls change nothing.
 void InstallPlatformAccessibility();
@@ -11,3 +13,18 @@ void InstallPlatformAccessibility();
 // removed (ObjectReorder). Nothing is sent while no reader is listening.
 void AnnounceLineAdded(QWidget* list, int index);
 void AnnounceLinesCleared(QWidget* list);
+
+// A status line that no one sees: a screen reader speaks each message it announces at once, wherever the
+// keyboard's focus is, and finds the last one in it when asked to read the window's status bar.
+class TStatusLine : public QWidget {
+    Q_OBJECT
+public:
+    explicit TStatusLine(QWidget* parent = nullptr);
+
+    const QString& Message() const { return FMessage; }
+    // Nothing is sent while no reader is listening.
+    void Announce(const QString& message);
+
+private:
+    QString FMessage;
+};

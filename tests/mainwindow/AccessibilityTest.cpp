@@ -34,9 +34,14 @@ void SetReaderPresent(bool present)
 void RecordEvent(QAccessibleEvent* event)
 {
     QAccessibleInterface* iface = event->accessibleInterface();
-    if (Seen && iface)
-        Seen->push_back(TEventSeen{event->type(), iface->role(), iface->text(QAccessible::Name),
-                                   iface->text(QAccessible::Description)});
+    if (!Seen || !iface)
+        return;
+    TEventSeen seen{event->type(), iface->role(), iface->text(QAccessible::Name), iface->text(QAccessible::Description)};
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (event->type() == QAccessible::Announcement)
+        seen.Name = static_cast<QAccessibleAnnouncementEvent*>(event)->message();
+#endif
+    Seen->push_back(seen);
 }
 
 class AccessibilityTest : public ::testing::Test {
@@ -75,6 +80,28 @@ protected:
             if (e.Role == QAccessible::Canvas && e.Type == QAccessible::DescriptionChanged)
                 texts << e.Description;
         return texts;
+    }
+    // What a reader speaks of itself, wherever the focus is: the messages announced.
+    QStringList Heard() const
+    {
+        QStringList texts;
+        for (const TEventSeen& e : events)
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+            if (e.Type == QAccessible::Announcement)
+#else
+            if (e.Type == QAccessible::ObjectShow && e.Role == QAccessible::Notification)
+#endif
+                texts << e.Name;
+        return texts;
+    }
+    // The pegs the reader's focus went to.
+    QStringList Focused() const
+    {
+        QStringList names;
+        for (const TEventSeen& e : events)
+            if (e.Type == QAccessible::Focus && e.Role == QAccessible::ListItem)
+                names << e.Name;
+        return names;
     }
     void Keys(const std::vector<Qt::Key>& keys)
     {
@@ -126,64 +153,107 @@ TEST_F(AccessibilityTest, ControlsAreNamedAndTheFieldsLabelledByTheirStaticTexts
     }
 }
 
-TEST_F(AccessibilityTest, TheBoardSaysWhatLiesOnEachPegAfterEveryKindOfMove)
+TEST_F(AccessibilityTest, TheBoardSaysWhatLiesOnEachPegAndEachStepIsHeardAsItHappens)
 {
     using K = Qt::Key;
     const QString startX = QStringLiteral("X杆 3个盘子，从下到上：3、2、1");
     const QString emptyY = QStringLiteral("Y杆 空");
     const QString emptyZ = QStringLiteral("Z杆 空");
+    const QString lift1 = QStringLiteral("从X杆拿起盘子1");
     struct Case {
         const char* what;
         std::vector<Qt::Key> keys;
         QStringList read;
+        QStringList heard;
+        QStringList focused;
+        bool stepsChecked = true;
     };
     const Case cases[] = {
-        {"the start", {}, {QStringLiteral("选中X杆"), startX, emptyY, emptyZ}},
-        {"another peg chosen", {K::Key_Right}, {QStringLiteral("选中Y杆"), startX, emptyY, emptyZ}},
+        {"the start", {}, {QStringLiteral("选中X杆：3个盘子，从下到上：3、2、1"), startX, emptyY, emptyZ}, {}, {}},
+        {"another peg chosen",
+         {K::Key_Right},
+         {QStringLiteral("选中Y杆：空"), startX, emptyY, emptyZ},
+         {},
+         {QStringLiteral("Y杆")}},
+        {"an empty peg pressed", {K::Key_Y}, {QStringLiteral("选中Y杆：空"), startX, emptyY, emptyZ}, {}, {QStringLiteral("Y杆")}},
         {"a disk lifted",
          {K::Key_X},
-         {QStringLiteral("拿着盘子1，在X杆上方"), QStringLiteral("X杆 2个盘子，从下到上：3、2；拿起了盘子1；盘子1在上方"),
-          emptyY, emptyZ}},
+         {QStringLiteral("选中X杆：2个盘子，从下到上：3、2；拿起了盘子1；盘子1在上方"),
+          QStringLiteral("X杆 2个盘子，从下到上：3、2；拿起了盘子1；盘子1在上方"), emptyY, emptyZ},
+         {lift1},
+         {}},
         {"a disk carried",
          {K::Key_X, K::Key_Right},
-         {QStringLiteral("拿着盘子1，在Y杆上方"), QStringLiteral("X杆 2个盘子，从下到上：3、2；拿起了盘子1"),
-          QStringLiteral("Y杆 空；盘子1在上方"), emptyZ}},
+         {QStringLiteral("选中Y杆：空；盘子1在上方"), QStringLiteral("X杆 2个盘子，从下到上：3、2；拿起了盘子1"),
+          QStringLiteral("Y杆 空；盘子1在上方"), emptyZ},
+         {lift1},
+         {QStringLiteral("Y杆")}},
         {"a move",
          {K::Key_X, K::Key_Z},
-         {QStringLiteral("选中Z杆"), QStringLiteral("X杆 2个盘子，从下到上：3、2"), emptyY,
-          QStringLiteral("Z杆 1个盘子，从下到上：1")}},
+         {QStringLiteral("选中Z杆：1个盘子，从下到上：1"), QStringLiteral("X杆 2个盘子，从下到上：3、2"), emptyY,
+          QStringLiteral("Z杆 1个盘子，从下到上：1")},
+         {lift1, QStringLiteral("步数 1:   X -> Z")},
+         {QStringLiteral("Z杆")}},
         {"a refused drop",
          {K::Key_X, K::Key_Z, K::Key_X, K::Key_Z},
-         {QStringLiteral("选中Z杆"), QStringLiteral("X杆 2个盘子，从下到上：3、2"), emptyY,
-          QStringLiteral("Z杆 1个盘子，从下到上：1")}},
+         {QStringLiteral("选中Z杆：1个盘子，从下到上：1"), QStringLiteral("X杆 2个盘子，从下到上：3、2"), emptyY,
+          QStringLiteral("Z杆 1个盘子，从下到上：1")},
+         {lift1, QStringLiteral("步数 1:   X -> Z"), QStringLiteral("从X杆拿起盘子2"),
+          QStringLiteral("盘子2放回X杆：盘子不能放在比它小的盘子上")},
+         {QStringLiteral("Z杆"), QStringLiteral("X杆"), QStringLiteral("Z杆")}},
+        {"a drop on its own peg", {K::Key_X, K::Key_X}, {QStringLiteral("选中X杆：3个盘子，从下到上：3、2、1"), startX, emptyY, emptyZ},
+         {lift1, QStringLiteral("盘子1放回X杆")}, {}},
+        {"a carry put back",
+         {K::Key_X, K::Key_Right, K::Key_Escape},
+         {QStringLiteral("选中X杆：3个盘子，从下到上：3、2、1"), startX, emptyY, emptyZ},
+         {lift1, QStringLiteral("盘子1放回X杆")},
+         {QStringLiteral("Y杆"), QStringLiteral("X杆")}},
         {"a win",
          {K::Key_X, K::Key_Z, K::Key_X, K::Key_Y, K::Key_Z, K::Key_Y, K::Key_X, K::Key_Z, K::Key_Y, K::Key_X,
           K::Key_Y, K::Key_Z, K::Key_X, K::Key_Z},
-         {QStringLiteral("赢了，共7步"), QStringLiteral("X杆 空"), emptyY, QStringLiteral("Z杆 3个盘子，从下到上：3、2、1")}},
+         {QStringLiteral("赢了，共7步"), QStringLiteral("X杆 空"), emptyY, QStringLiteral("Z杆 3个盘子，从下到上：3、2、1")},
+         {},
+         {},
+         false},
     };
+    // The reader's focus follows the keys while the board has the keyboard's focus.
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         w.StartGame(3);
+        w.PaintBoxRoverOriru->setFocus();
         events.clear();
         Keys(c.keys);
         EXPECT_EQ(Read(), c.read);
+        if (c.stepsChecked) {
+            EXPECT_EQ(Heard(), c.heard);
+            EXPECT_EQ(Focused(), c.focused);
+        }
         // Every key that changed the board told the reader at once, with the new words.
         if (!c.keys.empty()) {
             ASSERT_FALSE(BoardEvents().isEmpty());
             EXPECT_EQ(BoardEvents().back(), c.read[0]);
         }
     }
+    // The winning move is heard once, with the win and the number of moves.
+    ASSERT_FALSE(Heard().isEmpty());
+    EXPECT_EQ(Heard().back(), QStringLiteral("步数 7:   X -> Z，赢了，共7步"));
+    EXPECT_EQ(Heard().filter(QStringLiteral("赢了")).size(), 1);
 }
 
 TEST_F(AccessibilityTest, MouseMovesAnnounceEachChangeInTheSameTurn)
 {
     w.MoveByHand(1, 3);
-    EXPECT_EQ(BoardEvents(), (QStringList{QStringLiteral("拿着盘子1，在X杆上方"), QStringLiteral("拿着盘子1，在Z杆上方"),
-                                          QStringLiteral("选中Z杆")}));
+    EXPECT_EQ(BoardEvents(), (QStringList{QStringLiteral("选中X杆：2个盘子，从下到上：3、2；拿起了盘子1；盘子1在上方"),
+                                          QStringLiteral("选中Z杆：空；盘子1在上方"),
+                                          QStringLiteral("选中Z杆：1个盘子，从下到上：1")}));
+    EXPECT_EQ(Heard(), (QStringList{QStringLiteral("从X杆拿起盘子1"), QStringLiteral("步数 1:   X -> Z")}));
     // The pegs told theirs with each change too.
     int pegEvents = 0;
     for (const TEventSeen& e : events)
-        pegEvents += e.Role == QAccessible::StaticText && e.Type == QAccessible::DescriptionChanged;
+        pegEvents += e.Role == QAccessible::ListItem && e.Type == QAccessible::DescriptionChanged;
     EXPECT_EQ(pegEvents, 9);
     // The player's list announced its new line, read as one item.
     bool lineAnnounced = false;
@@ -193,13 +263,17 @@ TEST_F(AccessibilityTest, MouseMovesAnnounceEachChangeInTheSameTurn)
     EXPECT_TRUE(lineAnnounced);
 }
 
-TEST_F(AccessibilityTest, ADemonstrationIsAnnouncedOnceWhenItEnds)
+TEST_F(AccessibilityTest, ANewGameAndTheEndOfADemonstrationAreHeard)
 {
     w.edtCount->setText(QStringLiteral("3"));
+    w.btnSetClick(w.btnSet);
+    EXPECT_EQ(Heard(), QStringList{QStringLiteral("新游戏，3个盘子")});
+    events.clear();
     w.edtSpeed->setText(QStringLiteral("3"));
     w.btnStarClick(w.btnStar);
-    // The new game it starts with, then its end.
-    EXPECT_EQ(BoardEvents(), (QStringList{QStringLiteral("选中X杆"), QStringLiteral("演示结束，共7步")}));
+    // Nothing while it runs, the end once.
+    EXPECT_EQ(BoardEvents(), QStringList{QStringLiteral("演示结束，共7步")});
+    EXPECT_EQ(Heard(), QStringList{QStringLiteral("演示结束，共7步")});
     EXPECT_EQ(Board()->text(QAccessible::Description), QStringLiteral("演示结束，共7步"));
 }
 

@@ -271,6 +271,35 @@ void AnnounceLineAdded(QWidget* list, int index)
     QAccessible::updateAccessibility(&created);
 }
 
+void AnnounceCurrentLine(QWidget* list, int index)
+{
+    if (!QAccessible::isActive() || !list->hasFocus())
+        return;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
+    QAccessibleInterface* line = iface ? iface->child(index) : nullptr;
+    if (!line)
+        return;
+    QAccessibleEvent focus(line, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+}
+
+void AnnounceLineChecked(QWidget* list, int index)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
+    QAccessibleInterface* line = iface ? iface->child(index) : nullptr;
+    if (!line)
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent ticked(line, changed);
+    QAccessible::updateAccessibility(&ticked);
+    // Readers speak nothing of a tick on the item that has their focus, only its expanded state.
+    if (list->hasFocus())
+        Announce(list, line->state().checked ? QStringLiteral("已勾选") : QStringLiteral("未勾选"));
+}
+
 void AnnounceLinesCleared(QWidget* list)
 {
     if (!QAccessible::isActive())
@@ -300,4 +329,10 @@ void TStatusLine::Announce(const QString& message)
     QAccessibleEvent shown(line->child(0), QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
 #endif
+}
+
+void Announce(QWidget* from, const QString& message)
+{
+    if (auto* line = from->window()->findChild<TStatusLine*>())
+        line->Announce(message);
 }

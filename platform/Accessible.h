@@ -13,6 +13,10 @@ void InstallPlatformAccessibility();
 // removed (ObjectReorder). Nothing is sent while no reader is listening.
 void AnnounceLineAdded(QWidget* list, int index);
 void AnnounceLinesCleared(QWidget* list);
+// Tells a screen reader that the list's current line is now index (its focus follows it while the list has the
+// keyboard's focus), or that the line's tick changed, which is spoken too.
+void AnnounceCurrentLine(QWidget* list, int index);
+void AnnounceLineChecked(QWidget* list, int index);
 
 // A status line that no one sees: a screen reader speaks each message it announces at once, wherever the
 // keyboard's focus is, and finds the last one in it when asked to read the window's status bar.
@@ -28,3 +32,6 @@ public:
 private:
     QString FMessage;
 };
+
+// Speaks message through the status line of from's window, if it has one.
+void Announce(QWidget* from, const QString& message);

@@ -97,6 +97,7 @@ void TCheckListBox::SetChecked(int index, bool checked)
         return;
     FLines[index].Checked = checked;
     viewport()->update(RowRect(index));
+    AnnounceLineChecked(this, index);
 }
 
 void TCheckListBox::SetItemHeight(int pixels)
@@ -139,6 +140,8 @@ void TCheckListBox::SetItemIndex(int index)
         else if (index >= bar->value() + RowsVisible())
             bar->setValue(index - RowsVisible() + 1);
         viewport()->update(RowRect(index));
+        if (index != old)
+            AnnounceCurrentLine(this, index);
     }
 }
 

@@ -101,6 +101,8 @@ TFormAbout::TFormAbout(QWidget* owner)
     Memo2 = new QPlainTextEdit(this);
     Memo2->setGeometry(19, 136, 294, 129);
     Memo2->setReadOnly(true);
+    // The rules are read line by line with the caret, as readers follow it; they stay read-only.
+    Memo2->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Memo2->setFrameStyle(QFrame::Box | QFrame::Plain);
     Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

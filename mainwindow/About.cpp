@@ -1,4 +1,5 @@
 // The About menu entry: a fresh dialog at every showing, given its texts, shown modally and released.
+#include <QMenuBar>
 #include <QPlainTextEdit>
 
 #include "about/UnitFormAbout.h"
@@ -12,4 +13,8 @@ void TMainfrm::NAboutClick(TObject*)
     FormAbout->exec();
     delete FormAbout;
     FormAbout = nullptr;
+    // Opened from the menu by the keys, the box would hand the focus back to the menu bar; the player goes on
+    // where they were before the menu.
+    if (FFocusBeforeMenu && (!focusWidget() || focusWidget() == MainMenu1))
+        FFocusBeforeMenu->setFocus(Qt::OtherFocusReason);
 }

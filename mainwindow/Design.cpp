@@ -1,5 +1,6 @@
 // The window as designed: controls with their places, placement rules, captions and tab order.
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -94,6 +95,10 @@ void TMainfrm::CreateControls()
     NExit = MainMenu1->addAction(QString());
     connect(NExit, &QAction::triggered, this, [this] { NExitClick(NExit); });
     connect(NAbout, &QAction::triggered, this, [this] { NAboutClick(NAbout); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (now == MainMenu1 && old && old->window() == this)
+            FFocusBeforeMenu = old;
+    });
 
     FClient = new QWidget(this);
     setCentralWidget(FClient);

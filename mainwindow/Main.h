@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <memory>
 
@@ -189,6 +190,8 @@ private:
     void AlignControls();
 
     QWidget* FClient = nullptr;
+    // The control that had the keyboard's focus before the menu bar took it, where the About box gives it back.
+    QPointer<QWidget> FFocusBeforeMenu;
 };
 
 extern TMainfrm* Mainfrm;

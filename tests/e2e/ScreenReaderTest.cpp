@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "AccessibilityBus.h"
 #include "XSuite.h"
 
 namespace {
@@ -42,55 +43,6 @@ std::vector<std::string> Split(const std::string& line, char separator)
         fields.push_back("");
     return fields;
 }
-
-// A private session bus and the accessibility bus that at-spi's launcher starts on it, as a desktop session
-// has them; with no session bus of its own (as root under CI) the test needs both.
-class TAccessibilityBus {
-public:
-    bool Start(std::string& error)
-    {
-        char dir[] = "/tmp/roveroriru-a11y-XXXXXX";
-        if (!mkdtemp(dir)) {
-            error = "cannot make a directory for the bus";
-            return false;
-        }
-        FDir = dir;
-        const std::string socket = FDir + "/bus";
-        if (!FSession.Start({"dbus-daemon", "--session", "--nofork", "--address=unix:path=" + socket}, error))
-            return false;
-        struct stat st {};
-        if (!PollUntil([&] { return stat(socket.c_str(), &st) == 0; }, 10s)) {
-            error = "the session bus did not come up";
-            return false;
-        }
-        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket).c_str(), 1);
-        if (!FLauncher.Start({"/usr/libexec/at-spi-bus-launcher", "--launch-immediately"}, error))
-            return false;
-        const bool up = PollUntil(
-            [] {
-                return RunCommand({"dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                                   "org.a11y.Bus.GetAddress"})
-                           .ExitCode == 0;
-            },
-            10s, 100ms);
-        if (!up)
-            error = "at-spi-bus-launcher did not answer on the session bus";
-        return up;
-    }
-    ~TAccessibilityBus()
-    {
-        FLauncher.Stop();
-        FSession.Stop();
-        if (!FDir.empty())
-            RunCommand({"rm", "-rf", FDir});
-    }
-    const std::string& Dir() const { return FDir; }
-
-private:
-    std::string FDir;
-    TChild FSession;
-    TChild FLauncher;
-};
 
 class ScreenReader : public ::testing::Test {
 protected:
@@ -257,8 +209,10 @@ TEST_F(ScreenReader, AThreeDiskGameWonByKeysAloneIsReadAtEveryMove)
         const char* Description;
     };
     const Expected start[] = {
-        {"canvas", "棋盘", "选中X杆"},       {"label", "X杆", "5个盘子，从下到上：5、4、3、2、1"},
-        {"label", "Y杆", "空"},             {"label", "Z杆", "空"},
+        {"canvas", "棋盘", "选中X杆：5个盘子，从下到上：5、4、3、2、1"},
+        {"list item", "X杆", "5个盘子，从下到上：5、4、3、2、1"},
+        {"list item", "Y杆", "空"},
+        {"list item", "Z杆", "空"},
         {"list", "演示步骤", ""},            {"list", "我的步骤", ""},
         {"text", "速度", ""},               {"text", "个数", ""},
         {"text", "计时(s)", ""},            {"text", "步数", ""},
@@ -275,7 +229,7 @@ TEST_F(ScreenReader, AThreeDiskGameWonByKeysAloneIsReadAtEveryMove)
     Xdo({"type", "--window", FWindow, "3"});
     Key("Return");
     ASSERT_TRUE(PollUntil(
-        [&] { return Find(tree = Tree(), "label", "X杆").Description == PegTexts({{3, 2, 1}})[0]; }, 10s))
+        [&] { return Find(tree = Tree(), "list item", "X杆").Description == PegTexts({{3, 2, 1}})[0]; }, 10s))
         << Show(tree);
     for (int i = 0; i < 4; ++i)
         Key("shift+Tab");
@@ -298,14 +252,15 @@ TEST_F(ScreenReader, AThreeDiskGameWonByKeysAloneIsReadAtEveryMove)
         const bool read = PollUntil(
             [&] {
                 tree = Tree();
-                return Find(tree, "label", "X杆").Description == texts[0] &&
-                       Find(tree, "label", "Y杆").Description == texts[1] &&
-                       Find(tree, "label", "Z杆").Description == texts[2] && Items(tree, "我的步骤") == lines;
+                return Find(tree, "list item", "X杆").Description == texts[0] &&
+                       Find(tree, "list item", "Y杆").Description == texts[1] &&
+                       Find(tree, "list item", "Z杆").Description == texts[2] && Items(tree, "我的步骤") == lines;
             },
             10s);
         ASSERT_TRUE(read) << "after " << lines.back() << ":\n" << Show(tree);
         const std::string board = Find(tree, "canvas", "棋盘").Description;
-        EXPECT_EQ(board, lines.size() < 7 ? std::string("选中") + names[to] + "杆" : "赢了，共7步") << lines.back();
+        EXPECT_EQ(board, lines.size() < 7 ? std::string("选中") + names[to] + "杆：" + texts[to] : "赢了，共7步")
+            << lines.back();
         EXPECT_EQ(Find(tree, "text", "步数").Role, "text");
     }
     std::cout << "The tree after the win:\n" << Show(tree);
@@ -326,7 +281,7 @@ TEST_F(ScreenReader, AThreeDiskGameWonByKeysAloneIsReadAtEveryMove)
          ++at)
         ++added;
     EXPECT_GE(added, 7u) << heard;
-    EXPECT_NE(heard.find("focus:\tlabel\tZ杆"), std::string::npos) << heard;
+    EXPECT_NE(heard.find("focus:\tlist item\tZ杆"), std::string::npos) << heard;
 
     // Exit by keys too: Alt leads to the menu bar, Right to its second item.
     // The menu bar takes the keys while it is active: Return goes to the focused window, not to the main one.

@@ -65,7 +65,8 @@ check-asan: deps-test
 test: check check-asan
 
 # The normal build's suite (or COMMAND) on a fresh root of another Debian release, as a new user there would
-# run it: `make test-on RELEASE=trixie`. Needs root and Debian's mirror.
+# run it: `make test-on RELEASE=trixie`. Needs root and the Debian archive this machine's apt uses
+# (tools/debian-sources; DEBIAN_MIRROR overrides it).
 RELEASE ?= trixie
 test-on:
 	@tools/ensure-packages debootstrap
@@ -80,8 +81,8 @@ clean:
 	rm -rf --one-file-system $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-on-*
 
 # The Debian package: `make deb` builds it with debhelper from debian/ and checks it with lintian;
-# `make deb-check` installs it on a fresh root of the release that built it (debootstrap; root and Debian's
-# mirror needed) and starts the game from its desktop entry. `make test` runs both.
+# `make deb-check` installs it on a fresh root of the release that built it (debootstrap; root and the Debian
+# archive this machine's apt uses needed) and starts the game from its desktop entry. `make test` runs both.
 DEB_PACKAGES := $(BUILD_PACKAGES) build-essential debhelper lintian
 DEB_CHECK_PACKAGES := debootstrap xvfb xdotool x11-utils
 # The locale tests read the window's title properties with xprop.

@@ -14,9 +14,10 @@ RUN_PACKAGES := $(BUILD_PACKAGES) qt6-wayland
 # weston: a headless Wayland compositor for the end-to-end tests, with its screenshooter; sway and grim: a
 # compositor that takes input (from its window on Xvfb) and its screenshot tool, for mouse play on Wayland;
 # openbox: a window manager that frames the windows; x11-utils: xprop and xwininfo, which read window properties;
-# dbus, at-spi2-core and python3-pyatspi: a session bus, the accessibility bus and a reader of it.
+# dbus, at-spi2-core and python3-pyatspi: a session bus, the accessibility bus and a reader of it; groff-base: the
+# manual page rendered without warnings.
 TEST_PACKAGES := $(RUN_PACKAGES) xvfb xauth xdotool desktop-file-utils appstream weston sway grim openbox x11-utils \
-                 dbus at-spi2-core python3-pyatspi
+                 dbus at-spi2-core python3-pyatspi groff-base
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev
 
 .PHONY: all build run test check check-asan test-on bench deps-build deps-run deps-test deps-bench clean

@@ -163,7 +163,7 @@ TEST_F(KeyboardTest, TheBoardIsTheLastTabStopAndAClickLeavesTheFocusWhereItWas)
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    EXPECT_EQ(QApplication::focusWidget(), w.clbRecord) << "the window opens on the first stop, the demonstration's list";
+    EXPECT_EQ(QApplication::focusWidget(), w.clbRecord) << "the window opens on its first stop, the demonstration list";
     w.clbUser->setFocus(Qt::TabFocusReason);
     QTest::keyClick(w.clbUser, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), w.PaintBoxRoverOriru);

@@ -14,9 +14,10 @@ RUN_PACKAGES := $(BUILD_PACKAGES) qt6-wayland
 # weston: a headless Wayland compositor for the end-to-end tests, with its screenshooter; sway and grim: a
 # compositor that takes input (from its window on Xvfb) and its screenshot tool, for mouse play on Wayland;
 # openbox: a window manager that frames the windows; x11-utils: xprop and xwininfo, which read window properties;
-# dbus, at-spi2-core and python3-pyatspi: a session bus, the accessibility bus and a reader of it.
+# dbus, at-spi2-core and python3-pyatspi: a session bus, the accessibility bus and a reader of it; groff-base: the
+# manual page rendered without warnings.
 TEST_PACKAGES := $(RUN_PACKAGES) xvfb xauth xdotool desktop-file-utils appstream weston sway grim openbox x11-utils \
-                 dbus at-spi2-core python3-pyatspi
+                 dbus at-spi2-core python3-pyatspi groff-base
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev
 
 .PHONY: all build run test check check-asan test-on bench deps-build deps-run deps-test deps-bench clean
@@ -65,7 +66,8 @@ check-asan: deps-test
 test: check check-asan
 
 # The normal build's suite (or COMMAND) on a fresh root of another Debian release, as a new user there would
-# run it: `make test-on RELEASE=trixie`. Needs root and Debian's mirror.
+# run it: `make test-on RELEASE=trixie`. Needs root and the Debian archive this machine's apt uses
+# (tools/debian-sources; DEBIAN_MIRROR overrides it).
 RELEASE ?= trixie
 test-on:
 	@tools/ensure-packages debootstrap
@@ -80,8 +82,8 @@ clean:
 	rm -rf --one-file-system $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-on-*
 
 # The Debian package: `make deb` builds it with debhelper from debian/ and checks it with lintian;
-# `make deb-check` installs it on a fresh root of the release that built it (debootstrap; root and Debian's
-# mirror needed) and starts the game from its desktop entry. `make test` runs both.
+# `make deb-check` installs it on a fresh root of the release that built it (debootstrap; root and the Debian
+# archive this machine's apt uses needed) and starts the game from its desktop entry. `make test` runs both.
 DEB_PACKAGES := $(BUILD_PACKAGES) build-essential debhelper lintian
 DEB_CHECK_PACKAGES := debootstrap xvfb xdotool x11-utils
 # The locale tests read the window's title properties with xprop.

@@ -123,12 +123,47 @@ TEST_F(KeyboardTest, EnterOnTheBoardStartsANewGameAndOtherKeysPassOn)
     EXPECT_EQ(w.Peg(1).FDisks.size(), 3u);
 }
 
+TEST_F(KeyboardTest, EnterRunsTheDemonstrationOnItsButtonAndStartsANewGameOnEveryOtherStop)
+{
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    struct Case {
+        QWidget* stop;
+        bool demonstration;
+    };
+    const Case cases[] = {{w.btnStar, true},      {w.btnSet, false},   {w.clbRecord, false},
+                          {w.edtSpeed, false},    {w.edtCount, false}, {w.ColorBoxTray, false},
+                          {w.edtTimer, false},    {w.clbUser, false},  {w.PaintBoxRoverOriru, false}};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(::testing::Message() << "stop " << i << ", a " << c.stop->metaObject()->className());
+        w.StartGame(3);
+        w.MoveByHand(1, 3);
+        w.clbRecord->Clear();
+        w.edtCount->setText(QStringLiteral("2"));
+        c.stop->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(c.stop->hasFocus());
+        QTest::keyClick(c.stop, Qt::Key_Return);
+        EXPECT_EQ(w.FDiskCount, 2) << "a new game of the count asked for";
+        EXPECT_EQ(w.clbUser->Count(), 0);
+        if (c.demonstration) {
+            EXPECT_EQ(w.clbRecord->Count(), 3);
+            EXPECT_EQ(Sizes(w.Peg(3)), (std::vector<int>{2, 1}));
+        } else {
+            EXPECT_EQ(w.clbRecord->Count(), 0);
+            EXPECT_EQ(Sizes(w.Peg(1)), (std::vector<int>{2, 1}));
+            EXPECT_EQ(w.edtStep->text(), QStringLiteral("0"));
+        }
+    }
+}
+
 TEST_F(KeyboardTest, TheBoardIsTheLastTabStopAndAClickLeavesTheFocusWhereItWas)
 {
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    EXPECT_NE(QApplication::focusWidget(), w.PaintBoxRoverOriru);
+    EXPECT_EQ(QApplication::focusWidget(), w.clbRecord) << "the window opens on its first stop, the demonstration list";
     w.clbUser->setFocus(Qt::TabFocusReason);
     QTest::keyClick(w.clbUser, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), w.PaintBoxRoverOriru);
@@ -198,15 +233,17 @@ TEST_F(KeyboardTest, EveryTabStopShowsTheKeyboardsFocusAndAClickShowsNoMark)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     w.clbUser->Add(QStringLiteral("步数 1:   X -> Z"));
     w.clbRecord->Add(QStringLiteral("Step 1: X -> Z"));
-    // Where the three stops that the style marks too faintly, or not at all, draw their dotted mark.
+    // Where the lists and the buttons draw their dotted mark (a click on 演示 runs a demonstration, which the
+    // recorded pauses make instant).
     const QRect listMark(w.clbRecord->viewport()->geometry());
     const QRect userMark(w.clbUser->viewport()->geometry());
     const QRect buttonMark(w.btnSet->rect().adjusted(3, 3, -3, -3));
+    const QRect starMark(w.btnStar->rect().adjusted(3, 3, -3, -3));
     struct Case {
         QWidget* stop;
         QRect mark;  // empty for the stops that show the focus by the style's own means
     };
-    const Case cases[] = {{w.clbRecord, listMark}, {w.edtSpeed, {}},     {w.btnStar, {}},  {w.edtCount, {}},
+    const Case cases[] = {{w.clbRecord, listMark}, {w.edtSpeed, {}},     {w.btnStar, starMark}, {w.edtCount, {}},
                           {w.ColorBoxTray, {}},    {w.btnSet, buttonMark}, {w.edtTimer, {}}, {w.edtStep, {}},
                           {w.clbUser, userMark},   {w.PaintBoxRoverOriru, {}}};
     auto shot = [&](QWidget* stop) {

@@ -17,7 +17,7 @@ RUN_PACKAGES := $(BUILD_PACKAGES) qt6-wayland
 # dbus, at-spi2-core and python3-pyatspi: a session bus, the accessibility bus and a reader of it; groff-base: the
 # manual page rendered without warnings.
 TEST_PACKAGES := $(RUN_PACKAGES) xvfb xauth xdotool desktop-file-utils appstream weston sway grim openbox x11-utils \
-                 dbus at-spi2-core python3-pyatspi groff-base
+                 dbus at-spi2-core python3-pyatspi orca speech-dispatcher speech-dispatcher-espeak-ng groff-base
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev
 
 .PHONY: all build run test check check-asan test-on bench deps-build deps-run deps-test deps-bench clean

@@ -48,7 +48,7 @@ public:
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         FRuntime = runtime;
         // Orca refuses to start beside another Orca of the same user, and `--replace` would kill that one.
-        if (RunCommand({"pgrep", "-u", std::to_string(getuid()), "-x", "orca"}).ExitCode == 0) {
+        if (OtherOrcaRuns()) {
             error = "another Orca of this user runs already";
             return false;
         }
@@ -119,6 +119,12 @@ public:
     }
 
 private:
+    static bool OtherOrcaRuns()
+    {
+        const TCommandResult r = RunCommand({"sh", "-c", "for p in /proc/[0-9]*; do [ \"$(cat $p/comm 2>/dev/null)\" = orca ] && "
+                                                         "[ \"$(stat -c %u $p)\" = \"$(id -u)\" ] && echo $p; done"});
+        return !r.Output.empty();
+    }
     const std::vector<std::string>& Pending()
     {
         char chunk[65536];

@@ -1,5 +1,6 @@
 // How a screen reader sees the platform's own controls: a check-list box as a list with one item a line,
-// the colour picker named by its label, a link label as a link that can be pressed.
+// the colour picker named by its label, a link label as a link that can be pressed, an edit field as text
+// that answers every request for its characters, words, sentences and lines.
 #pragma once
 
 class QWidget;

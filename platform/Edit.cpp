@@ -3,10 +3,12 @@
 
 #include <QPainter>
 
+#include "platform/Accessible.h"
 #include "platform/Bevel.h"
 
 TEdit::TEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent)
 {
+    InstallPlatformAccessibility();
     setFrame(false);
     setTextMargins(2, 1, 2, 1);
     // The panel and the line border cover every pixel, so a change of the text repaints the field alone,

@@ -4,10 +4,13 @@
 
 #include <QAccessible>
 #include <QGroupBox>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "MainfrmProbe.h"
@@ -230,6 +233,226 @@ TEST_F(AccessibilityTest, BothListsHaveOneItemALineNamedByItsText)
     // A new game empties the player's list, and its items with it.
     w.StartGame(3);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(w.clbUser)->childCount(), 0);
+}
+
+// One request for a piece of a text field's text, and the answer.
+enum TSide { tsBefore, tsAt, tsAfter };
+
+struct TRequest {
+    TSide Side;
+    QAccessible::TextBoundaryType Boundary;
+    int Offset;
+};
+
+struct TAnswer {
+    QString Text;
+    int Start, End;
+    bool operator==(const TAnswer& o) const { return Text == o.Text && Start == o.Start && End == o.End; }
+};
+
+std::ostream& operator<<(std::ostream& out, const TAnswer& a)
+{
+    return out << "'" << a.Text.toStdString() << "' " << a.Start << ".." << a.End;
+}
+
+std::ostream& operator<<(std::ostream& out, const TRequest& r)
+{
+    static const char* const sides[] = {"before", "at", "after"};
+    return out << sides[r.Side] << " offset " << r.Offset << " by boundary " << r.Boundary;
+}
+
+TAnswer Ask(QAccessibleTextInterface* text, const TRequest& r)
+{
+    TAnswer a{QString(), -9, -9};
+    switch (r.Side) {
+    case tsBefore: a.Text = text->textBeforeOffset(r.Offset, r.Boundary, &a.Start, &a.End); break;
+    case tsAt: a.Text = text->textAtOffset(r.Offset, r.Boundary, &a.Start, &a.End); break;
+    case tsAfter: a.Text = text->textAfterOffset(r.Offset, r.Boundary, &a.Start, &a.End); break;
+    }
+    return a;
+}
+
+// Asks the requests in a child process that a request spinning for ever cannot hold past the deadline, so that
+// a hang fails the test instead of blocking it. The answers given before the deadline come back in order; a
+// hang leaves the rest missing.
+std::vector<TAnswer> AskGuarded(QAccessibleTextInterface* text, const std::vector<TRequest>& requests)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return {};
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        alarm(5);
+        for (const TRequest& r : requests) {
+            const TAnswer a = Ask(text, r);
+            const QByteArray line = a.Text.toUtf8().toPercentEncoding() + ' ' + QByteArray::number(a.Start) + ' ' +
+                                    QByteArray::number(a.End) + '\n';
+            if (write(pipeEnds[1], line.constData(), line.size()) != line.size())
+                break;
+        }
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    QByteArray all;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        all.append(buffer, n);
+    close(pipeEnds[0]);
+    waitpid(child, nullptr, 0);
+    std::vector<TAnswer> answers;
+    for (const QByteArray& line : all.split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 3)
+            answers.push_back(TAnswer{QString::fromUtf8(QByteArray::fromPercentEncoding(parts[0])), parts[1].toInt(),
+                                      parts[2].toInt()});
+    }
+    return answers;
+}
+
+const QAccessible::TextBoundaryType Boundaries[] = {QAccessible::CharBoundary, QAccessible::WordBoundary,
+                                                    QAccessible::SentenceBoundary, QAccessible::LineBoundary,
+                                                    QAccessible::ParagraphBoundary, QAccessible::NoBoundary};
+
+TEST_F(AccessibilityTest, EveryTextFieldAnswersEveryRequestForAPieceOfItsTextAtOnce)
+{
+    TFormAbout about(&w);
+    w.SetAboutCaptions(about);
+    w.edtCount->setText(QStringLiteral("12 ab. Cd"));
+    std::vector<QWidget*> fields;
+    for (QWidget* field : w.findChildren<QLineEdit*>())
+        fields.push_back(field);
+    ASSERT_GE(fields.size(), 4u);
+    fields.push_back(about.Memo2);
+    for (QWidget* field : fields) {
+        QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(field)->textInterface();
+        ASSERT_NE(text, nullptr);
+        const QString whole = text->text(0, text->characterCount());
+        const int length = static_cast<int>(whole.size());
+        SCOPED_TRACE(whole.toStdString());
+        ASSERT_GT(length, 0);
+        std::vector<TRequest> requests;
+        for (const QAccessible::TextBoundaryType b : Boundaries)
+            for (const TSide side : {tsBefore, tsAt, tsAfter})
+                for (int offset = -1; offset <= length + 1; ++offset)
+                    requests.push_back(TRequest{side, b, offset});
+        const std::vector<TAnswer> answers = AskGuarded(text, requests);
+        if (answers.size() < requests.size()) {
+            ADD_FAILURE() << "no answer in 5 s to " << requests[answers.size()];
+            continue;
+        }
+        // Every answer is a piece of the text.
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            const TRequest& r = requests[i];
+            const TAnswer& a = answers[i];
+            if (a.Start < 0) {
+                EXPECT_TRUE(a.Text.isEmpty()) << r << ": " << a;
+                continue;
+            }
+            EXPECT_TRUE(0 <= a.Start && a.Start <= a.End && a.End <= length) << r << ": " << a;
+            EXPECT_EQ(a.Text, whole.mid(a.Start, a.End - a.Start)) << r;
+        }
+    }
+}
+
+TEST_F(AccessibilityTest, AnEditFieldAnswersThePieceAtBeforeAndAfterEveryOffsetTheEndIncluded)
+{
+    using B = QAccessible;
+    struct Case {
+        QString text;
+        TRequest request;
+        TAnswer answer;
+    };
+    const QString words = QStringLiteral("12 ab. Cd");
+    const QString nothing;
+    const Case cases[] = {
+        // The speed as it stands at the start: the caret behind it asks for the word at the end.
+        {QStringLiteral("30"), {tsAt, B::WordBoundary, 2}, {QStringLiteral("30"), 0, 2}},
+        {QStringLiteral("30"), {tsAt, B::WordBoundary, -1}, {QStringLiteral("30"), 0, 2}},
+        {QStringLiteral("30"), {tsAt, B::WordBoundary, 0}, {QStringLiteral("30"), 0, 2}},
+        {QStringLiteral("30"), {tsAt, B::SentenceBoundary, 2}, {QStringLiteral("30"), 0, 2}},
+        {QStringLiteral("30"), {tsAt, B::LineBoundary, 2}, {QStringLiteral("30"), 0, 2}},
+        {QStringLiteral("30"), {tsAt, B::ParagraphBoundary, 1}, {QStringLiteral("30"), 0, 2}},
+        {QStringLiteral("30"), {tsAt, B::NoBoundary, 2}, {QStringLiteral("30"), 0, 2}},
+        {QStringLiteral("30"), {tsAt, B::CharBoundary, 1}, {QStringLiteral("0"), 1, 2}},
+        {QStringLiteral("30"), {tsAt, B::CharBoundary, 2}, {nothing, -1, -1}},
+        {QStringLiteral("30"), {tsBefore, B::CharBoundary, 2}, {QStringLiteral("0"), 1, 2}},
+        {QStringLiteral("30"), {tsBefore, B::CharBoundary, 0}, {nothing, -1, -1}},
+        {QStringLiteral("30"), {tsAfter, B::CharBoundary, 0}, {QStringLiteral("0"), 1, 2}},
+        {QStringLiteral("30"), {tsAfter, B::CharBoundary, 1}, {nothing, -1, -1}},
+        {QStringLiteral("30"), {tsBefore, B::WordBoundary, 2}, {nothing, -1, -1}},
+        {QStringLiteral("30"), {tsAfter, B::WordBoundary, 2}, {nothing, -1, -1}},
+        {QStringLiteral("30"), {tsAt, B::WordBoundary, 3}, {nothing, -1, -1}},
+        {QString(), {tsAt, B::WordBoundary, 0}, {nothing, -1, -1}},
+        // Words and the gaps between them are pieces of their own.
+        {words, {tsAt, B::WordBoundary, 2}, {QStringLiteral(" "), 2, 3}},
+        {words, {tsAt, B::WordBoundary, 4}, {QStringLiteral("ab"), 3, 5}},
+        {words, {tsAt, B::WordBoundary, 6}, {QStringLiteral(". "), 5, 7}},
+        {words, {tsAt, B::WordBoundary, 9}, {QStringLiteral("Cd"), 7, 9}},
+        {words, {tsBefore, B::WordBoundary, 9}, {QStringLiteral(". "), 5, 7}},
+        {words, {tsBefore, B::WordBoundary, 3}, {QStringLiteral(" "), 2, 3}},
+        {words, {tsAfter, B::WordBoundary, 0}, {QStringLiteral(" "), 2, 3}},
+        {words, {tsAfter, B::WordBoundary, 8}, {nothing, -1, -1}},
+        {words, {tsAt, B::SentenceBoundary, 9}, {QStringLiteral("Cd"), 7, 9}},
+        {words, {tsAt, B::SentenceBoundary, 3}, {QStringLiteral("12 ab. "), 0, 7}},
+        {words, {tsBefore, B::SentenceBoundary, -1}, {QStringLiteral("12 ab. "), 0, 7}},
+        {words, {tsAfter, B::SentenceBoundary, 6}, {QStringLiteral("Cd"), 7, 9}},
+        {words, {tsAt, B::LineBoundary, 9}, {words, 0, 9}},
+        {words, {tsBefore, B::LineBoundary, 9}, {nothing, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        w.edtSpeed->setText(c.text);
+        QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(w.edtSpeed)->textInterface();
+        const std::vector<TAnswer> answers = AskGuarded(text, {c.request});
+        SCOPED_TRACE(testing::Message() << c.request << " in '" << c.text.toStdString() << "'");
+        if (answers.size() != 1) {
+            ADD_FAILURE() << "no answer in 5 s";
+            continue;
+        }
+        EXPECT_EQ(answers[0], c.answer);
+    }
+}
+
+// The fields' own interface answers the rest of what a reader asks of a text field as the toolkit's did.
+TEST_F(AccessibilityTest, AnEditFieldTellsItsStateCaretSelectionAndWhereEachCharacterIs)
+{
+    w.edtSpeed->setText(QStringLiteral("305"));
+    QAccessibleInterface* speed = QAccessible::queryAccessibleInterface(w.edtSpeed);
+    QAccessibleInterface* clock = QAccessible::queryAccessibleInterface(w.edtTimer);
+    EXPECT_TRUE(speed->state().editable);
+    EXPECT_FALSE(speed->state().readOnly);
+    EXPECT_TRUE(clock->state().readOnly);
+    EXPECT_EQ(speed->text(QAccessible::Value), QStringLiteral("305"));
+
+    QAccessibleTextInterface* text = speed->textInterface();
+    text->setSelection(0, 1, 3);
+    int start = -1, end = -1;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(1, 3));
+    EXPECT_EQ(w.edtSpeed->selectedText(), QStringLiteral("05"));
+    text->setCursorPosition(1);
+    EXPECT_EQ(text->cursorPosition(), 1);
+    EXPECT_EQ(text->selectionCount(), 0);
+
+    // Each character lies right of the one before, inside the field, and a point in its left half finds it.
+    int right = w.edtSpeed->mapToGlobal(QPoint(0, 0)).x();
+    for (int i = 0; i < 3; ++i) {
+        const QRect r = text->characterRect(i);
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(r.isEmpty());
+        EXPECT_GE(r.left(), right);
+        EXPECT_TRUE(QRect(w.edtSpeed->mapToGlobal(QPoint(0, 0)), w.edtSpeed->size()).contains(r));
+        EXPECT_EQ(text->offsetAtPoint(QPoint(r.left() + 1, r.center().y())), i);
+        right = r.right();
+    }
+    EXPECT_TRUE(text->characterRect(3).isEmpty());
+
+    // Changes come in as typing would make them, and never into a read-only field.
+    speed->editableTextInterface()->replaceText(0, 1, QStringLiteral("4"));
+    EXPECT_EQ(w.edtSpeed->text(), QStringLiteral("405"));
+    clock->editableTextInterface()->insertText(0, QStringLiteral("9"));
+    EXPECT_EQ(w.edtTimer->text(), QStringLiteral("0"));
 }
 
 TEST_F(AccessibilityTest, TheAboutDialogsLinksAreLinksThatOpenWhenPressed)

@@ -10,13 +10,13 @@
 #include "platform/CheckListBox.h"
 #include "platform/ColorBox.h"
 #include "platform/Controls.h"
+#include "platform/Edit.h"
 #include "platform/Timer.h"
 
 class QAction;
 class QGroupBox;
 class QFrame;
 class QLabel;
-class QLineEdit;
 class QMenuBar;
 class QPushButton;
 class TFormAbout;
@@ -47,18 +47,18 @@ public:
     QFrame* Panel1;
     QGroupBox* grpTray;
     QLabel* StaticText1;
-    QLineEdit* edtCount;
+    TEdit* edtCount;
     QLabel* StaticText2;
     QPushButton* btnSet;
     TColorBox* ColorBoxTray;
     QGroupBox* grpGame;
     QLabel* StaticText3;
-    QLineEdit* edtTimer;
+    TEdit* edtTimer;
     QLabel* StaticText4;
-    QLineEdit* edtStep;
+    TEdit* edtStep;
     QFrame* Panel2;
     QLabel* StaticText5;
-    QLineEdit* edtSpeed;
+    TEdit* edtSpeed;
     QPushButton* btnStar;
     QMenuBar* MainMenu1;
     QAction* NAbout;

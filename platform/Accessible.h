@@ -3,12 +3,19 @@
 // that answers every request for its characters, words, sentences and lines.
 #pragma once
 
+class QObject;
 class QWidget;
 
 // Registers the accessible interfaces of the platform's controls; later calls change nothing.
 void InstallPlatformAccessibility();
 
 // Tells a screen reader that a list has a new line at index (ObjectCreated), or that its lines were
-// removed (ObjectReorder). Nothing is sent while no reader is listening.
+// removed or replaced (ObjectReorder). Nothing is sent while no reader is listening.
 void AnnounceLineAdded(QWidget* list, int index);
-void AnnounceLinesCleared(QWidget* list);
+void AnnounceLinesChanged(QWidget* list);
+
+// Holds back the accessibility events of a control that the toolkit sends by itself, until it is released: for
+// a stretch in which the program keeps the thread to itself and changes the control many times over, which a
+// reader cannot act on but would be sent every one of. Whoever holds a control tells its change once after.
+void HoldAccessibilityEvents(QObject* object);
+void ReleaseAccessibilityEvents(QObject* object);

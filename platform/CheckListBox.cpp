@@ -79,7 +79,10 @@ void TCheckListBox::Add(const QString& line)
     const QRect r = RowRect(index);
     if (r.intersects(viewport()->rect()))
         viewport()->update(r);
-    AnnounceLineAdded(this, index);
+    if (FUpdating > 0)
+        FChangedInUpdate = true;
+    else
+        AnnounceLineAdded(this, index);
 }
 
 void TCheckListBox::Clear()
@@ -88,7 +91,23 @@ void TCheckListBox::Clear()
     FCurrent = -1;
     UpdateScrollRange();
     viewport()->update();
-    AnnounceLinesCleared(this);
+    if (FUpdating > 0)
+        FChangedInUpdate = true;
+    else
+        AnnounceLinesChanged(this);
+}
+
+void TCheckListBox::BeginUpdate()
+{
+    ++FUpdating;
+}
+
+void TCheckListBox::EndUpdate()
+{
+    if (FUpdating == 0 || --FUpdating > 0 || !FChangedInUpdate)
+        return;
+    FChangedInUpdate = false;
+    AnnounceLinesChanged(this);
 }
 
 void TCheckListBox::SetChecked(int index, bool checked)

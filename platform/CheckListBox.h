@@ -17,6 +17,9 @@ public:
     // Appends one line at the end.
     void Add(const QString& line);
     void Clear();
+    // Between these, changes of the lines are told to a screen reader once, at the end, not one by one.
+    void BeginUpdate();
+    void EndUpdate();
     int Count() const { return static_cast<int>(FLines.size()); }
     QString Item(int index) const { return FLines[index].Text; }
     bool Checked(int index) const { return FLines[index].Checked; }
@@ -57,6 +60,8 @@ private:
     std::vector<TLine> FLines;
     int FItemHeight = 14;
     int FCurrent = -1;
+    int FUpdating = 0;
+    bool FChangedInUpdate = false;
     TColor FColor = clWindow;
     TBevelCut FBevelInner = TBevelCut::bvNone;
     TBevelCut FBevelOuter = TBevelCut::bvNone;

@@ -1,6 +1,7 @@
-// The text keeps one pixel clear of the line border.
+// The text keeps one pixel clear of the line border; a run of changes reaches a screen reader as one.
 #include "platform/Edit.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 #include "platform/Accessible.h"
@@ -21,4 +22,23 @@ void TEdit::paintEvent(QPaintEvent* event)
     QLineEdit::paintEvent(event);
     QPainter painter(this);
     DrawLineBorder(painter, rect(), palette());
+}
+
+void TEdit::BeginUpdate()
+{
+    if (FUpdating++ > 0)
+        return;
+    FTextBeforeUpdate = text();
+    HoldAccessibilityEvents(this);
+}
+
+void TEdit::EndUpdate()
+{
+    if (FUpdating == 0 || --FUpdating > 0)
+        return;
+    ReleaseAccessibilityEvents(this);
+    if (text() == FTextBeforeUpdate || !QAccessible::isActive())
+        return;
+    QAccessibleTextUpdateEvent changed(this, 0, FTextBeforeUpdate, text());
+    QAccessible::updateAccessibility(&changed);
 }

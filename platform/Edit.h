@@ -9,6 +9,14 @@ class TEdit : public QLineEdit {
 public:
     explicit TEdit(const QString& text, QWidget* parent = nullptr);
 
+    // Between these, a screen reader hears of the text's changes once, at the end, not at every change.
+    void BeginUpdate();
+    void EndUpdate();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    int FUpdating = 0;
+    QString FTextBeforeUpdate;
 };

@@ -23,6 +23,9 @@ struct TEventSeen {
     QAccessible::Role Role;
     QString Name;
     QString Description;
+    QObject* Object;
+    QString Value;
+    int ChildCount;
 };
 
 std::vector<TEventSeen>* Seen = nullptr;
@@ -39,7 +42,8 @@ void RecordEvent(QAccessibleEvent* event)
     QAccessibleInterface* iface = event->accessibleInterface();
     if (Seen && iface)
         Seen->push_back(TEventSeen{event->type(), iface->role(), iface->text(QAccessible::Name),
-                                   iface->text(QAccessible::Description)});
+                                   iface->text(QAccessible::Description), event->object(),
+                                   iface->text(QAccessible::Value), iface->childCount()});
 }
 
 class AccessibilityTest : public ::testing::Test {
@@ -204,6 +208,41 @@ TEST_F(AccessibilityTest, ADemonstrationIsAnnouncedOnceWhenItEnds)
     // The new game it starts with, then its end.
     EXPECT_EQ(BoardEvents(), (QStringList{QStringLiteral("选中X杆"), QStringLiteral("演示结束，共7步")}));
     EXPECT_EQ(Board()->text(QAccessible::Description), QStringLiteral("演示结束，共7步"));
+}
+
+TEST_F(AccessibilityTest, ADemonstrationSendsNoEventPerMoveAndTellsItsListAndStepsOnceWhenItEnds)
+{
+    // Every event of the program, whoever sends it, from the button's press to the demonstration's end.
+    auto demonstrate = [&](int disks) {
+        w.edtCount->setText(QString::number(disks));
+        w.edtSpeed->setText(QStringLiteral("3"));
+        events.clear();
+        w.btnStarClick(w.btnStar);
+        std::vector<TEventSeen> seen = events;
+        events.clear();
+        return seen;
+    };
+    auto describe = [](const std::vector<TEventSeen>& seen) {
+        QStringList lines;
+        for (const TEventSeen& e : seen)
+            lines << QStringLiteral("%1 %2 0x%3").arg(e.Name).arg(e.Role).arg(int(e.Type), 0, 16);
+        return lines.join(QLatin1Char('\n')).toStdString();
+    };
+    const std::vector<TEventSeen> small = demonstrate(3);
+    const std::vector<TEventSeen> large = demonstrate(6);
+    EXPECT_EQ(small.size(), large.size()) << "3 disks:\n" << describe(small) << "\n6 disks:\n" << describe(large);
+    // The list is told of once when emptied and once when full; the step field of the new game's 0 and the
+    // last count.
+    std::vector<int> list;
+    QStringList steps;
+    for (const TEventSeen& e : large) {
+        if (e.Object == w.clbRecord || e.Role == QAccessible::ListItem)
+            list.push_back(e.Type == QAccessible::ObjectReorder ? e.ChildCount : -1);
+        if (e.Object == w.edtStep)
+            steps << e.Value;
+    }
+    EXPECT_EQ(list, (std::vector<int>{0, 63}));
+    EXPECT_EQ(steps.join(QLatin1Char(' ')).toStdString(), "0 63");
 }
 
 TEST_F(AccessibilityTest, BothListsHaveOneItemALineNamedByItsText)

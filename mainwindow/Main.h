@@ -76,6 +76,7 @@ public:
     void PaintBoxRoverOriruMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     // Keys on the board: X, Y, Z (or 1, 2, 3) lift from a peg or carry the disk there and drop it; Left and
     // Right choose the neighbouring peg; Space lifts or drops on the chosen peg; Escape puts the disk back.
+    // Only Left and Right repeat while held; the others would lift and drop by turns.
     void PaintBoxRoverOriruKeyDown(TObject* Sender, int& Key, TShiftState Shift);
     void btnSetClick(TObject* Sender);
     void btnStarClick(TObject* Sender);
@@ -140,10 +141,14 @@ protected:
     // The index, 1 to 3, of one of the board's pegs.
     int PegIndex(const THaulm& peg) const;
 
+    // The hand that began a carry: only it carries and drops the disk, so that the other cannot take it over
+    // by accident (a mouse moved while a disk lifted by key waits, a key hit during a drag).
+    enum class TCarryDevice { cdMouse, cdKeys };
+
     // The steps of play by hand, shared by the mouse and the keys. A press on peg source (0 for none) lifts
-    // its top disk; a carry shows the lifted disk over peg target; a drop puts it there or back on its
-    // source, counts and lists the move and ends the game with the victory text.
-    void PressPeg(int source);
+    // its top disk for the device that pressed; a carry shows the lifted disk over peg target; a drop puts it
+    // there or back on its source, counts and lists the move and ends the game with the victory text.
+    void PressPeg(int source, TCarryDevice device);
     void CarryOver(int target);
     void DropCarried();
     // Chooses the peg the keyboard works on while no disk is carried.
@@ -157,6 +162,7 @@ protected:
     int FSpeed = 0;
     TDisk FLiftedDisk;
     int FTargetPeg = 0;
+    TCarryDevice FCarryDevice = TCarryDevice::cdMouse;
     int FDiskCount = 0;
     TColor FTrayColor = 0;
     // Indexed 1 = X, 2 = Y, 3 = Z; slot 0 stays empty.

@@ -28,6 +28,12 @@ constexpr int MinDiskCount = 1;
 constexpr int MaxDiskCount = 15;
 constexpr int DefaultDiskCount = 5;
 
+// The letter of peg 1 to 3: the board names its pegs by it, draws it under each peg and a screen reader says it.
+constexpr char PegLetter(int peg)
+{
+    return "XYZ"[peg - 1];
+}
+
 // True exactly when Left < x < Right and Top < y < Bottom: a point on an edge lies outside.
 bool PointInRect(int x, int y, const TRect& r);
 

@@ -15,7 +15,6 @@
 
 #include "platform/Accessible.h"
 #include "platform/Colors.h"
-#include "platform/FocusMark.h"
 
 namespace {
 
@@ -240,13 +239,13 @@ void TCheckListBox::paintEvent(QPaintEvent* event)
         }
         p.drawText(text.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, FLines[i].Text);
     }
-    if (hasFocus() && FFocusMark)
+    if (FFocusMark.Shows(*this))
         DrawFocusMark(p, viewport()->rect(), palette());
 }
 
 void TCheckListBox::focusInEvent(QFocusEvent* event)
 {
-    FFocusMark = ShowsFocusMark(event->reason(), FFocusMark);
+    FFocusMark.FocusIn(event->reason());
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
 }

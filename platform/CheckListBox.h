@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Bevel.h"
+#include "platform/FocusMark.h"
 #include "platform/Graphics.h"
 
 class TCheckListBox : public QAbstractScrollArea {
@@ -66,5 +67,5 @@ private:
     TBevelCut FBevelInner = TBevelCut::bvNone;
     TBevelCut FBevelOuter = TBevelCut::bvNone;
     // A dotted mark inside the lines' area while the keyboard's focus is on the list.
-    bool FFocusMark = false;
+    TFocusMark FFocusMark;
 };

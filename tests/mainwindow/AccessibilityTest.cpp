@@ -321,6 +321,11 @@ std::vector<TAnswer> AskGuarded(QAccessibleTextInterface* text, const std::vecto
         return {};
     std::fflush(nullptr);
     const pid_t child = fork();
+    if (child < 0) {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        return {};
+    }
     if (child == 0) {
         close(pipeEnds[0]);
         alarm(5);
@@ -359,18 +364,19 @@ TEST_F(AccessibilityTest, EveryTextFieldAnswersEveryRequestForAPieceOfItsTextAtO
     TFormAbout about(&w);
     w.SetAboutCaptions(about);
     w.edtCount->setText(QStringLiteral("12 ab. Cd"));
-    std::vector<QWidget*> fields;
-    for (QWidget* field : w.findChildren<QLineEdit*>())
-        fields.push_back(field);
-    ASSERT_GE(fields.size(), 4u);
-    fields.push_back(about.Memo2);
-    for (QWidget* field : fields) {
-        QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(field)->textInterface();
-        ASSERT_NE(text, nullptr);
+    // Every control of the window and the About dialog that offers its text to a reader.
+    std::vector<QAccessibleTextInterface*> fields;
+    QList<QWidget*> controls = w.findChildren<QWidget*>();
+    controls += about.findChildren<QWidget*>();
+    for (QWidget* control : controls)
+        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control))
+            if (QAccessibleTextInterface* text = iface->textInterface())
+                fields.push_back(text);
+    ASSERT_GE(fields.size(), 5u) << "the four edit fields and the rules";
+    for (QAccessibleTextInterface* text : fields) {
         const QString whole = text->text(0, text->characterCount());
         const int length = static_cast<int>(whole.size());
         SCOPED_TRACE(whole.toStdString());
-        ASSERT_GT(length, 0);
         std::vector<TRequest> requests;
         for (const QAccessible::TextBoundaryType b : Boundaries)
             for (const TSide side : {tsBefore, tsAt, tsAfter})

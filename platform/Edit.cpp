@@ -17,6 +17,12 @@ TEdit::TEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+TEdit::~TEdit()
+{
+    if (FUpdating > 0)
+        ReleaseAccessibilityEvents(this);
+}
+
 void TEdit::paintEvent(QPaintEvent* event)
 {
     QLineEdit::paintEvent(event);

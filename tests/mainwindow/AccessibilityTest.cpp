@@ -311,9 +311,12 @@ TAnswer Ask(QAccessibleTextInterface* text, const TRequest& r)
     return a;
 }
 
-// Asks the requests in a child process that a request spinning for ever cannot hold past the deadline, so that
-// a hang fails the test instead of blocking it. The answers given before the deadline come back in order; a
-// hang leaves the rest missing.
+// How long one request may take: a request answers in well under a millisecond, even in a sanitizer build.
+constexpr unsigned RequestDeadlineSeconds = 2;
+
+// Asks the requests in a child process that a request spinning for ever cannot hold past its deadline, so that
+// a hang fails the test instead of blocking it. The answers given before a hang come back in order; a hang
+// leaves the rest missing.
 std::vector<TAnswer> AskGuarded(QAccessibleTextInterface* text, const std::vector<TRequest>& requests)
 {
     int pipeEnds[2];
@@ -328,8 +331,8 @@ std::vector<TAnswer> AskGuarded(QAccessibleTextInterface* text, const std::vecto
     }
     if (child == 0) {
         close(pipeEnds[0]);
-        alarm(5);
         for (const TRequest& r : requests) {
+            alarm(RequestDeadlineSeconds);
             const TAnswer a = Ask(text, r);
             const QByteArray line = a.Text.toUtf8().toPercentEncoding() + ' ' + QByteArray::number(a.Start) + ' ' +
                                     QByteArray::number(a.End) + '\n';
@@ -384,7 +387,7 @@ TEST_F(AccessibilityTest, EveryTextFieldAnswersEveryRequestForAPieceOfItsTextAtO
                     requests.push_back(TRequest{side, b, offset});
         const std::vector<TAnswer> answers = AskGuarded(text, requests);
         if (answers.size() < requests.size()) {
-            ADD_FAILURE() << "no answer in 5 s to " << requests[answers.size()];
+            ADD_FAILURE() << "no answer in " << RequestDeadlineSeconds << " s to " << requests[answers.size()];
             continue;
         }
         // Every answer is a piece of the text.
@@ -452,7 +455,7 @@ TEST_F(AccessibilityTest, AnEditFieldAnswersThePieceAtBeforeAndAfterEveryOffsetT
         const std::vector<TAnswer> answers = AskGuarded(text, {c.request});
         SCOPED_TRACE(testing::Message() << c.request << " in '" << c.text.toStdString() << "'");
         if (answers.size() != 1) {
-            ADD_FAILURE() << "no answer in 5 s";
+            ADD_FAILURE() << "no answer in " << RequestDeadlineSeconds << " s";
             continue;
         }
         EXPECT_EQ(answers[0], c.answer);

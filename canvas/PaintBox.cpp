@@ -248,7 +248,7 @@ void TPaintBox::keyPressEvent(QKeyEvent* event)
 {
     int key = event->key();
     if (OnKeyDown)
-        OnKeyDown(this, key, ToShift(event->modifiers()));
+        OnKeyDown(this, key, ToShift(event->modifiers()) | (event->isAutoRepeat() ? ssRepeat : 0u));
     if (key != 0)
         QWidget::keyPressEvent(event);
 }

@@ -31,8 +31,8 @@ public:
     std::function<void(TObject*, TMouseButton, TShiftState, int, int)> OnMouseDown;
     std::function<void(TObject*, TShiftState, int, int)> OnMouseMove;
     std::function<void(TObject*, TMouseButton, TShiftState, int, int)> OnMouseUp;
-    // A key pressed while the surface has the focus; the handler sets Key to 0 for a key it takes, and any
-    // other key goes on to the window.
+    // A key pressed while the surface has the focus, ssRepeat in the shift state when held down; the handler
+    // sets Key to 0 for a key it takes, and any other key goes on to the window.
     std::function<void(TObject*, int& Key, TShiftState)> OnKeyDown;
 
     // The part of the surface that the keyboard works on. While the surface has the focus, a frame along its

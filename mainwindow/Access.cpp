@@ -138,8 +138,7 @@ QAccessibleInterface* BoardFactory(const QString& className, QObject* object)
 
 QString TMainfrm::PegName(int peg)
 {
-    static const char* const Names[] = {"X", "Y", "Z"};
-    return QString::fromLatin1(Names[peg - 1]) + QStringLiteral("杆");
+    return QChar::fromLatin1(PegLetter(peg)) + QStringLiteral("杆");
 }
 
 QString TMainfrm::PegText(int peg) const

@@ -17,11 +17,10 @@ void TMainfrm::FormCreate(TObject*)
 
 void TMainfrm::ResetPegs()
 {
-    for (int i = 1; i <= 3; ++i)
+    for (int i = 1; i <= 3; ++i) {
         FPegs[i] = std::make_unique<THaulm>();
-    FPegs[1]->FName = "X";
-    FPegs[2]->FName = "Y";
-    FPegs[3]->FName = "Z";
+        FPegs[i]->FName = std::string(1, PegLetter(i));
+    }
     for (int k = FDiskCount; k >= 1; --k)
         FPegs[1]->PushDisk(TDisk{k, FTrayColor, (k - 1) * 24 + 28});
     const int w = std::max(FDiskCount * 24 + 28, 130);

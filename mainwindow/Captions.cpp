@@ -32,8 +32,7 @@ void TMainfrm::SetAccessibleNames()
     PaintBoxRoverOriru->setAccessibleName(QStringLiteral("棋盘"));
     clbUser->setAccessibleName(QStringLiteral("我的步骤"));
     clbRecord->setAccessibleName(QStringLiteral("演示步骤"));
-    // The picker would otherwise be named by the colour it shows, the group box by its parent's title.
-    ColorBoxTray->setAccessibleName(StaticText2->text());
+    // The group box would otherwise be named by its parent's title.
     grpPlay->setAccessibleName(grpPlay->title());
 }
 

@@ -30,8 +30,13 @@ void TMainfrm::btnStarClick(TObject*)
     clbRecord->Clear();
     NewGame(count);
     FDemoStep = 0;
+    // The demonstration keeps the program to itself, so a screen reader could neither read its lines and steps
+    // nor keep up with an event for each: it hears of the list, the step count and the board once, at the end.
+    clbRecord->BeginUpdate();
+    edtStep->BeginUpdate();
     Hanoi(FDiskCount, *FPegs[1], *FPegs[2], *FPegs[3]);
-    // The demonstration kept the program to itself; a screen reader hears of it once, when it ends.
+    edtStep->EndUpdate();
+    clbRecord->EndUpdate();
     BoardChanged(BoardText());
 }
 

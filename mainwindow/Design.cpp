@@ -35,7 +35,7 @@ QLabel* StaticText(QWidget* parent, int left, int top)
 }
 
 // An edit field with its starting value; only values are set here, captions come from SetChineseCaptions.
-QLineEdit* Edit(QWidget* parent, int left, int top, int width, const QString& text, bool readOnly)
+TEdit* Edit(QWidget* parent, int left, int top, int width, const QString& text, bool readOnly)
 {
     auto* edit = new TEdit(text, parent);
     edit->setGeometry(left, top, width, 20);

@@ -36,9 +36,8 @@ void TMainfrm::DrawPegs()
     canvas.Font.Color = clBlack;
     canvas.Font.Size = 10;
     canvas.Font.Style = fsBold;
-    static const char* const Labels[] = {"X", "Y", "Z"};
     for (int i = 1; i <= 3; ++i) {
-        const QString label = QString::fromLatin1(Labels[i - 1]);
+        const QString label = QString(QLatin1Char(PegLetter(i)));
         canvas.TextOut(FPegs[i]->CenterX() - canvas.TextWidth(label) / 2, FPegs[i]->BoundsRect().Bottom + 5, label);
     }
 }

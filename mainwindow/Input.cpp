@@ -38,12 +38,12 @@ void TMainfrm::PaintBoxRoverOriruMouseDown(TObject*, TMouseButton, TShiftState, 
     for (int i = 1; i <= 3 && source == 0; ++i)
         if (PointInRect(X, Y, FPegs[i]->BoundsRect()))
             source = i;
-    PressPeg(source);
+    PressPeg(source, TCarryDevice::cdMouse);
 }
 
 void TMainfrm::PaintBoxRoverOriruMouseMove(TObject*, TShiftState, int X, int)
 {
-    if (LiftedPeg() == 0)
+    if (LiftedPeg() == 0 || FCarryDevice != TCarryDevice::cdMouse)
         return;
     int target = 1;
     for (int i = 1; i <= 3; ++i)
@@ -54,7 +54,8 @@ void TMainfrm::PaintBoxRoverOriruMouseMove(TObject*, TShiftState, int X, int)
 
 void TMainfrm::PaintBoxRoverOriruMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 {
-    DropCarried();
+    if (FCarryDevice == TCarryDevice::cdMouse)
+        DropCarried();
 }
 
 void TMainfrm::PaintBoxRoverOriruKeyDown(TObject*, int& Key, TShiftState Shift)
@@ -72,21 +73,23 @@ void TMainfrm::PaintBoxRoverOriruKeyDown(TObject*, int& Key, TShiftState Shift)
     }
     const int key = Key;
     Key = 0;
+    // Held down, a peg key, Space or Escape would lift and drop by turns; Left and Right walk on.
+    if ((Shift & ssRepeat) && key != Qt::Key_Left && key != Qt::Key_Right)
+        return;
     const int source = LiftedPeg();
     if (source == 0) {
-        // A finished board takes a key as it takes a press: the clock stops, nothing else happens.
-        if (IsFinished())
-            return;
-        if (peg != 0)
-            PressPeg(peg);
-        else if (key == Qt::Key_Space)
-            PressPeg(FSelectedPeg);
-        else if (key == Qt::Key_Left)
+        // Left and Right only choose, and Escape has nothing to put back: none of them is a press on the board,
+        // so a finished game's clock is left alone. A peg key and Space press, and stop it.
+        if (key == Qt::Key_Left)
             SelectPeg(std::max(1, FSelectedPeg - 1));
         else if (key == Qt::Key_Right)
             SelectPeg(std::min(3, FSelectedPeg + 1));
+        else if (key != Qt::Key_Escape)
+            PressPeg(peg != 0 ? peg : FSelectedPeg, TCarryDevice::cdKeys);
         return;
     }
+    if (FCarryDevice != TCarryDevice::cdKeys)
+        return;
     // A drop by a peg key, or Escape's drop back on the source, goes straight there: nothing is shown or
     // said of the disk passing over the peg on its way.
     if (peg != 0) {
@@ -104,7 +107,7 @@ void TMainfrm::PaintBoxRoverOriruKeyDown(TObject*, int& Key, TShiftState Shift)
     }
 }
 
-void TMainfrm::PressPeg(int source)
+void TMainfrm::PressPeg(int source, TCarryDevice device)
 {
     // A second button pressed during a carry is ignored, so that only one disk is ever in the air.
     if (LiftedPeg() != 0)
@@ -114,6 +117,7 @@ void TMainfrm::PressPeg(int source)
     if (source == 0)
         return;
     LiftFrom(source);
+    FCarryDevice = device;
     FSelectedPeg = source;
     DrawBoard();
     // A press on an empty peg only chooses it.

@@ -11,13 +11,13 @@
 #include "platform/CheckListBox.h"
 #include "platform/ColorBox.h"
 #include "platform/Controls.h"
+#include "platform/Edit.h"
 #include "platform/Timer.h"
 
 class QAction;
 class QGroupBox;
 class QFrame;
 class QLabel;
-class QLineEdit;
 class QMenuBar;
 class QPushButton;
 class TFormAbout;
@@ -29,6 +29,12 @@ enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 constexpr int MinDiskCount = 1;
 constexpr int MaxDiskCount = 15;
 constexpr int DefaultDiskCount = 5;
+
+// The letter of peg 1 to 3: the board names its pegs by it, draws it under each peg and a screen reader says it.
+constexpr char PegLetter(int peg)
+{
+    return "XYZ"[peg - 1];
+}
 
 // True exactly when Left < x < Right and Top < y < Bottom: a point on an edge lies outside.
 bool PointInRect(int x, int y, const TRect& r);
@@ -49,18 +55,18 @@ public:
     QFrame* Panel1;
     QGroupBox* grpTray;
     QLabel* StaticText1;
-    QLineEdit* edtCount;
+    TEdit* edtCount;
     QLabel* StaticText2;
     QPushButton* btnSet;
     TColorBox* ColorBoxTray;
     QGroupBox* grpGame;
     QLabel* StaticText3;
-    QLineEdit* edtTimer;
+    TEdit* edtTimer;
     QLabel* StaticText4;
-    QLineEdit* edtStep;
+    TEdit* edtStep;
     QFrame* Panel2;
     QLabel* StaticText5;
-    QLineEdit* edtSpeed;
+    TEdit* edtSpeed;
     QPushButton* btnStar;
     QMenuBar* MainMenu1;
     QAction* NAbout;
@@ -78,6 +84,7 @@ public:
     void PaintBoxRoverOriruMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     // Keys on the board: X, Y, Z (or 1, 2, 3) lift from a peg or carry the disk there and drop it; Left and
     // Right choose the neighbouring peg; Space lifts or drops on the chosen peg; Escape puts the disk back.
+    // Only Left and Right repeat while held; the others would lift and drop by turns.
     void PaintBoxRoverOriruKeyDown(TObject* Sender, int& Key, TShiftState Shift);
     void btnSetClick(TObject* Sender);
     void btnStarClick(TObject* Sender);
@@ -155,10 +162,14 @@ protected:
     // The index, 1 to 3, of one of the board's pegs.
     int PegIndex(const THaulm& peg) const;
 
+    // The hand that began a carry: only it carries and drops the disk, so that the other cannot take it over
+    // by accident (a mouse moved while a disk lifted by key waits, a key hit during a drag).
+    enum class TCarryDevice { cdMouse, cdKeys };
+
     // The steps of play by hand, shared by the mouse and the keys. A press on peg source (0 for none) lifts
-    // its top disk; a carry shows the lifted disk over peg target; a drop puts it there or back on its
-    // source, counts and lists the move and ends the game with the victory text.
-    void PressPeg(int source);
+    // its top disk for the device that pressed; a carry shows the lifted disk over peg target; a drop puts it
+    // there or back on its source, counts and lists the move and ends the game with the victory text.
+    void PressPeg(int source, TCarryDevice device);
     void CarryOver(int target);
     // Puts a carried disk over peg target, shown and told by whatever step follows.
     void MoveCarry(int target);
@@ -174,6 +185,7 @@ protected:
     int FSpeed = 0;
     TDisk FLiftedDisk;
     int FTargetPeg = 0;
+    TCarryDevice FCarryDevice = TCarryDevice::cdMouse;
     int FDiskCount = 0;
     TColor FTrayColor = 0;
     // Indexed 1 = X, 2 = Y, 3 = Z; slot 0 stays empty.

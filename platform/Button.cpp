@@ -4,20 +4,19 @@
 #include <QFocusEvent>
 #include <QPainter>
 
-#include "platform/FocusMark.h"
 
 TButton::TButton(QWidget* parent) : QPushButton(parent) {}
 
 void TButton::focusInEvent(QFocusEvent* event)
 {
-    FFocusMark = ShowsFocusMark(event->reason(), FFocusMark);
+    FFocusMark.FocusIn(event->reason());
     QPushButton::focusInEvent(event);
 }
 
 void TButton::paintEvent(QPaintEvent* event)
 {
     QPushButton::paintEvent(event);
-    if (!hasFocus() || !FFocusMark)
+    if (!FFocusMark.Shows(*this))
         return;
     QPainter painter(this);
     DrawFocusMark(painter, rect().adjusted(3, 3, -3, -3), palette());

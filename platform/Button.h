@@ -4,6 +4,8 @@
 
 #include <QPushButton>
 
+#include "platform/FocusMark.h"
+
 class TButton : public QPushButton {
     Q_OBJECT
 public:
@@ -14,5 +16,5 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    bool FFocusMark = false;
+    TFocusMark FFocusMark;
 };

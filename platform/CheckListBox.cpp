@@ -15,7 +15,6 @@
 
 #include "platform/Accessible.h"
 #include "platform/Colors.h"
-#include "platform/FocusMark.h"
 
 namespace {
 
@@ -79,7 +78,10 @@ void TCheckListBox::Add(const QString& line)
     const QRect r = RowRect(index);
     if (r.intersects(viewport()->rect()))
         viewport()->update(r);
-    AnnounceLineAdded(this, index);
+    if (FUpdating > 0)
+        FChangedInUpdate = true;
+    else
+        AnnounceLineAdded(this, index);
 }
 
 void TCheckListBox::Clear()
@@ -88,7 +90,23 @@ void TCheckListBox::Clear()
     FCurrent = -1;
     UpdateScrollRange();
     viewport()->update();
-    AnnounceLinesCleared(this);
+    if (FUpdating > 0)
+        FChangedInUpdate = true;
+    else
+        AnnounceLinesChanged(this);
+}
+
+void TCheckListBox::BeginUpdate()
+{
+    ++FUpdating;
+}
+
+void TCheckListBox::EndUpdate()
+{
+    if (FUpdating == 0 || --FUpdating > 0 || !FChangedInUpdate)
+        return;
+    FChangedInUpdate = false;
+    AnnounceLinesChanged(this);
 }
 
 void TCheckListBox::SetChecked(int index, bool checked)
@@ -224,13 +242,13 @@ void TCheckListBox::paintEvent(QPaintEvent* event)
         }
         p.drawText(text.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, FLines[i].Text);
     }
-    if (hasFocus() && FFocusMark)
+    if (FFocusMark.Shows(*this))
         DrawFocusMark(p, viewport()->rect(), palette());
 }
 
 void TCheckListBox::focusInEvent(QFocusEvent* event)
 {
-    FFocusMark = ShowsFocusMark(event->reason(), FFocusMark);
+    FFocusMark.FocusIn(event->reason());
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
 }

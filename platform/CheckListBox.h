@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Bevel.h"
+#include "platform/FocusMark.h"
 #include "platform/Graphics.h"
 
 class TCheckListBox : public QAbstractScrollArea {
@@ -17,6 +18,9 @@ public:
     // Appends one line at the end.
     void Add(const QString& line);
     void Clear();
+    // Between these, changes of the lines are told to a screen reader once, at the end, not one by one.
+    void BeginUpdate();
+    void EndUpdate();
     int Count() const { return static_cast<int>(FLines.size()); }
     QString Item(int index) const { return FLines[index].Text; }
     bool Checked(int index) const { return FLines[index].Checked; }
@@ -57,9 +61,11 @@ private:
     std::vector<TLine> FLines;
     int FItemHeight = 14;
     int FCurrent = -1;
+    int FUpdating = 0;
+    bool FChangedInUpdate = false;
     TColor FColor = clWindow;
     TBevelCut FBevelInner = TBevelCut::bvNone;
     TBevelCut FBevelOuter = TBevelCut::bvNone;
     // A dotted mark inside the lines' area while the keyboard's focus is on the list.
-    bool FFocusMark = false;
+    TFocusMark FFocusMark;
 };

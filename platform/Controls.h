@@ -14,6 +14,8 @@ enum TShiftFlag : unsigned {
     ssLeft = 8,
     ssRight = 16,
     ssMiddle = 32,
-    ssDouble = 64
+    ssDouble = 64,
+    // A key press that the keyboard repeats while the key is held.
+    ssRepeat = 128
 };
 using TShiftState = unsigned;

@@ -1,12 +1,15 @@
-// The text keeps one pixel clear of the line border.
+// The text keeps one pixel clear of the line border; a run of changes reaches a screen reader as one.
 #include "platform/Edit.h"
 
+#include <QAccessible>
 #include <QPainter>
 
+#include "platform/Accessible.h"
 #include "platform/Bevel.h"
 
 TEdit::TEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent)
 {
+    InstallPlatformAccessibility();
     setFrame(false);
     setTextMargins(2, 1, 2, 1);
     // The panel and the line border cover every pixel, so a change of the text repaints the field alone,
@@ -14,9 +17,34 @@ TEdit::TEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+TEdit::~TEdit()
+{
+    if (FUpdating > 0)
+        ReleaseAccessibilityEvents(this);
+}
+
 void TEdit::paintEvent(QPaintEvent* event)
 {
     QLineEdit::paintEvent(event);
     QPainter painter(this);
     DrawLineBorder(painter, rect(), palette());
+}
+
+void TEdit::BeginUpdate()
+{
+    if (FUpdating++ > 0)
+        return;
+    FTextBeforeUpdate = text();
+    HoldAccessibilityEvents(this);
+}
+
+void TEdit::EndUpdate()
+{
+    if (FUpdating == 0 || --FUpdating > 0)
+        return;
+    ReleaseAccessibilityEvents(this);
+    if (text() == FTextBeforeUpdate || !QAccessible::isActive())
+        return;
+    QAccessibleTextUpdateEvent changed(this, 0, FTextBeforeUpdate, text());
+    QAccessible::updateAccessibility(&changed);
 }

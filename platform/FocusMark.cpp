@@ -3,17 +3,23 @@
 
 #include <QPainter>
 #include <QPen>
+#include <QWidget>
 
-bool ShowsFocusMark(Qt::FocusReason reason, bool shownBefore)
+void TFocusMark::FocusIn(Qt::FocusReason reason)
 {
     switch (reason) {
     case Qt::TabFocusReason:
     case Qt::BacktabFocusReason:
-    case Qt::ShortcutFocusReason: return true;
+    case Qt::ShortcutFocusReason: FShown = true; break;
     case Qt::ActiveWindowFocusReason:
-    case Qt::PopupFocusReason: return shownBefore;
-    default: return false;
+    case Qt::PopupFocusReason: break;
+    default: FShown = false; break;
     }
+}
+
+bool TFocusMark::Shows(const QWidget& control) const
+{
+    return FShown && control.hasFocus();
 }
 
 void DrawFocusMark(QPainter& painter, const QRect& r, const QPalette& palette)

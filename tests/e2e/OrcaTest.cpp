@@ -5,15 +5,17 @@
 // a new game, a demonstration, the clock field and the About box's rules.
 #include <gtest/gtest.h>
 
-#include <cerrno>
+#include <atomic>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <mutex>
+#include <poll.h>
 #include <pty.h>
 #include <regex>
 #include <signal.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "AccessibilityBus.h"
@@ -28,7 +30,8 @@ const char* const TitlePattern = "^汉诺塔益智游戏\\(简洁版\\)$";
 
 // Orca with a settings folder of its own, speaking through speech-dispatcher into no sound card, its debug log
 // written into a terminal of ours: Orca opens the log as a plain file, and a terminal makes it write each line
-// as it comes instead of holding them in a buffer.
+// as it comes instead of holding them in a buffer. The log is read all the while, so that Orca never waits on a
+// full terminal.
 class TOrca {
 public:
     bool Start(const std::string& dir, std::string& error)
@@ -59,7 +62,7 @@ public:
             return false;
         }
         close(slave);
-        fcntl(FMaster, F_SETFL, fcntl(FMaster, F_GETFL) | O_NONBLOCK);
+        FReader = std::thread([this] { ReadLog(); });
         if (!FProcess.Start({"orca", "--debug", "--debug-file", name}, error)) {
             error += " (make test installs orca)";
             return false;
@@ -74,6 +77,9 @@ public:
     ~TOrca()
     {
         FProcess.Stop();
+        FStopping = true;
+        if (FReader.joinable())
+            FReader.join();
         // Orca's speech server outlives it: ended by the pid it wrote into our runtime folder.
         std::ifstream pidFile(FRuntime + "/speech-dispatcher/pid/speech-dispatcher.pid");
         pid_t pid = 0;
@@ -87,7 +93,7 @@ public:
     // What Orca said since the last call, one utterance each.
     std::vector<std::string> Take()
     {
-        Pending();
+        std::lock_guard<std::mutex> lock(FLock);
         std::vector<std::string> said;
         said.swap(FSaid);
         return said;
@@ -125,38 +131,52 @@ private:
                                                          "[ \"$(stat -c %u $p)\" = \"$(id -u)\" ] && echo $p; done"});
         return !r.Output.empty();
     }
-    const std::vector<std::string>& Pending()
+    // What Orca said and this test has not taken yet.
+    std::vector<std::string> Pending()
     {
-        char chunk[65536];
-        for (;;) {
-            const ssize_t n = read(FMaster, chunk, sizeof chunk);
-            if (n <= 0)
-                break;
-            FBuffer.append(chunk, static_cast<std::size_t>(n));
-        }
+        std::lock_guard<std::mutex> lock(FLock);
+        return FSaid;
+    }
+    void ReadLog()
+    {
         // Orca 43 writes the voice after the text on the same line, Orca 48 alone on the next.
         static const std::regex Speech("SPEECH OUTPUT: '(.*?)'(\\s*\\{.*\\})?\\s*$");
-        std::size_t at;
-        while ((at = FBuffer.find('\n')) != std::string::npos) {
-            std::string line = FBuffer.substr(0, at);
-            FBuffer.erase(0, at + 1);
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            std::smatch m;
-            if (std::regex_search(line, m, Speech)) {
+        std::string buffer;
+        char chunk[65536];
+        while (!FStopping) {
+            pollfd in{FMaster, POLLIN, 0};
+            if (poll(&in, 1, 100) <= 0)
+                continue;
+            const ssize_t n = read(FMaster, chunk, sizeof chunk);
+            if (n <= 0)
+                continue;
+            buffer.append(chunk, static_cast<std::size_t>(n));
+            std::size_t at;
+            while ((at = buffer.find('\n')) != std::string::npos) {
+                std::string line = buffer.substr(0, at);
+                buffer.erase(0, at + 1);
+                if (!line.empty() && line.back() == '\r')
+                    line.pop_back();
+                std::smatch m;
+                if (!std::regex_search(line, m, Speech))
+                    continue;
                 std::string text = m[1];
                 while (!text.empty() && text.back() == ' ')
                     text.pop_back();
-                if (!text.empty())
-                    FSaid.push_back(text);
+                if (text.empty())
+                    continue;
+                std::lock_guard<std::mutex> lock(FLock);
+                FSaid.push_back(text);
             }
         }
-        return FSaid;
     }
 
     TChild FProcess;
     int FMaster = -1;
-    std::string FDir, FRuntime, FBuffer;
+    std::string FDir, FRuntime;
+    std::thread FReader;
+    std::atomic<bool> FStopping{false};
+    std::mutex FLock;
     std::vector<std::string> FSaid;
 };
 

@@ -4,10 +4,13 @@
 
 #include <QAccessible>
 #include <QGroupBox>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "MainfrmProbe.h"
@@ -20,6 +23,9 @@ struct TEventSeen {
     QAccessible::Role Role;
     QString Name;
     QString Description;
+    QObject* Object;
+    QString Value;
+    int ChildCount;
 };
 
 std::vector<TEventSeen>* Seen = nullptr;
@@ -36,7 +42,8 @@ void RecordEvent(QAccessibleEvent* event)
     QAccessibleInterface* iface = event->accessibleInterface();
     if (!Seen || !iface)
         return;
-    TEventSeen seen{event->type(), iface->role(), iface->text(QAccessible::Name), iface->text(QAccessible::Description)};
+    TEventSeen seen{event->type(), iface->role(), iface->text(QAccessible::Name), iface->text(QAccessible::Description),
+                    event->object(), iface->text(QAccessible::Value), iface->childCount()};
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     if (event->type() == QAccessible::Announcement)
         seen.Name = static_cast<QAccessibleAnnouncementEvent*>(event)->message();
@@ -277,6 +284,41 @@ TEST_F(AccessibilityTest, ANewGameAndTheEndOfADemonstrationAreHeard)
     EXPECT_EQ(Board()->text(QAccessible::Description), QStringLiteral("演示结束，共7步"));
 }
 
+TEST_F(AccessibilityTest, ADemonstrationSendsNoEventPerMoveAndTellsItsListAndStepsOnceWhenItEnds)
+{
+    // Every event of the program, whoever sends it, from the button's press to the demonstration's end.
+    auto demonstrate = [&](int disks) {
+        w.edtCount->setText(QString::number(disks));
+        w.edtSpeed->setText(QStringLiteral("3"));
+        events.clear();
+        w.btnStarClick(w.btnStar);
+        std::vector<TEventSeen> seen = events;
+        events.clear();
+        return seen;
+    };
+    auto describe = [](const std::vector<TEventSeen>& seen) {
+        QStringList lines;
+        for (const TEventSeen& e : seen)
+            lines << QStringLiteral("%1 %2 0x%3").arg(e.Name).arg(e.Role).arg(int(e.Type), 0, 16);
+        return lines.join(QLatin1Char('\n')).toStdString();
+    };
+    const std::vector<TEventSeen> small = demonstrate(3);
+    const std::vector<TEventSeen> large = demonstrate(6);
+    EXPECT_EQ(small.size(), large.size()) << "3 disks:\n" << describe(small) << "\n6 disks:\n" << describe(large);
+    // The list is told of once when emptied and once when full; the step field of the new game's 0 and the
+    // last count.
+    std::vector<int> list;
+    QStringList steps;
+    for (const TEventSeen& e : large) {
+        if (e.Object == w.clbRecord || (e.Role == QAccessible::ListItem && e.Name.startsWith(QStringLiteral("Step "))))
+            list.push_back(e.Type == QAccessible::ObjectReorder ? e.ChildCount : -1);
+        if (e.Object == w.edtStep)
+            steps << e.Value;
+    }
+    EXPECT_EQ(list, (std::vector<int>{0, 63}));
+    EXPECT_EQ(steps.join(QLatin1Char(' ')).toStdString(), "0 63");
+}
+
 TEST_F(AccessibilityTest, BothListsHaveOneItemALineNamedByItsText)
 {
     w.MoveByHand(1, 3);
@@ -304,6 +346,235 @@ TEST_F(AccessibilityTest, BothListsHaveOneItemALineNamedByItsText)
     // A new game empties the player's list, and its items with it.
     w.StartGame(3);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(w.clbUser)->childCount(), 0);
+}
+
+// One request for a piece of a text field's text, and the answer.
+enum TSide { tsBefore, tsAt, tsAfter };
+
+struct TRequest {
+    TSide Side;
+    QAccessible::TextBoundaryType Boundary;
+    int Offset;
+};
+
+struct TAnswer {
+    QString Text;
+    int Start, End;
+    bool operator==(const TAnswer& o) const { return Text == o.Text && Start == o.Start && End == o.End; }
+};
+
+std::ostream& operator<<(std::ostream& out, const TAnswer& a)
+{
+    return out << "'" << a.Text.toStdString() << "' " << a.Start << ".." << a.End;
+}
+
+std::ostream& operator<<(std::ostream& out, const TRequest& r)
+{
+    static const char* const sides[] = {"before", "at", "after"};
+    return out << sides[r.Side] << " offset " << r.Offset << " by boundary " << r.Boundary;
+}
+
+TAnswer Ask(QAccessibleTextInterface* text, const TRequest& r)
+{
+    TAnswer a{QString(), -9, -9};
+    switch (r.Side) {
+    case tsBefore: a.Text = text->textBeforeOffset(r.Offset, r.Boundary, &a.Start, &a.End); break;
+    case tsAt: a.Text = text->textAtOffset(r.Offset, r.Boundary, &a.Start, &a.End); break;
+    case tsAfter: a.Text = text->textAfterOffset(r.Offset, r.Boundary, &a.Start, &a.End); break;
+    }
+    return a;
+}
+
+// How long one request may take: a request answers in well under a millisecond, even in a sanitizer build.
+constexpr unsigned RequestDeadlineSeconds = 2;
+
+// Asks the requests in a child process that a request spinning for ever cannot hold past its deadline, so that
+// a hang fails the test instead of blocking it. The answers given before a hang come back in order; a hang
+// leaves the rest missing.
+std::vector<TAnswer> AskGuarded(QAccessibleTextInterface* text, const std::vector<TRequest>& requests)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return {};
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        return {};
+    }
+    if (child == 0) {
+        close(pipeEnds[0]);
+        for (const TRequest& r : requests) {
+            alarm(RequestDeadlineSeconds);
+            const TAnswer a = Ask(text, r);
+            const QByteArray line = a.Text.toUtf8().toPercentEncoding() + ' ' + QByteArray::number(a.Start) + ' ' +
+                                    QByteArray::number(a.End) + '\n';
+            if (write(pipeEnds[1], line.constData(), line.size()) != line.size())
+                break;
+        }
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    QByteArray all;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        all.append(buffer, n);
+    close(pipeEnds[0]);
+    waitpid(child, nullptr, 0);
+    std::vector<TAnswer> answers;
+    for (const QByteArray& line : all.split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 3)
+            answers.push_back(TAnswer{QString::fromUtf8(QByteArray::fromPercentEncoding(parts[0])), parts[1].toInt(),
+                                      parts[2].toInt()});
+    }
+    return answers;
+}
+
+const QAccessible::TextBoundaryType Boundaries[] = {QAccessible::CharBoundary, QAccessible::WordBoundary,
+                                                    QAccessible::SentenceBoundary, QAccessible::LineBoundary,
+                                                    QAccessible::ParagraphBoundary, QAccessible::NoBoundary};
+
+TEST_F(AccessibilityTest, EveryTextFieldAnswersEveryRequestForAPieceOfItsTextAtOnce)
+{
+    TFormAbout about(&w);
+    w.SetAboutCaptions(about);
+    w.edtCount->setText(QStringLiteral("12 ab. Cd"));
+    // Every control of the window and the About dialog that offers its text to a reader.
+    std::vector<QAccessibleTextInterface*> fields;
+    QList<QWidget*> controls = w.findChildren<QWidget*>();
+    controls += about.findChildren<QWidget*>();
+    for (QWidget* control : controls)
+        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control))
+            if (QAccessibleTextInterface* text = iface->textInterface())
+                fields.push_back(text);
+    ASSERT_GE(fields.size(), 5u) << "the four edit fields and the rules";
+    for (QAccessibleTextInterface* text : fields) {
+        const QString whole = text->text(0, text->characterCount());
+        const int length = static_cast<int>(whole.size());
+        SCOPED_TRACE(whole.toStdString());
+        std::vector<TRequest> requests;
+        for (const QAccessible::TextBoundaryType b : Boundaries)
+            for (const TSide side : {tsBefore, tsAt, tsAfter})
+                for (int offset = -1; offset <= length + 1; ++offset)
+                    requests.push_back(TRequest{side, b, offset});
+        const std::vector<TAnswer> answers = AskGuarded(text, requests);
+        if (answers.size() < requests.size()) {
+            ADD_FAILURE() << "no answer in " << RequestDeadlineSeconds << " s to " << requests[answers.size()];
+            continue;
+        }
+        // Every answer is a piece of the text.
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            const TRequest& r = requests[i];
+            const TAnswer& a = answers[i];
+            if (a.Start < 0) {
+                EXPECT_TRUE(a.Text.isEmpty()) << r << ": " << a;
+                continue;
+            }
+            EXPECT_TRUE(0 <= a.Start && a.Start <= a.End && a.End <= length) << r << ": " << a;
+            EXPECT_EQ(a.Text, whole.mid(a.Start, a.End - a.Start)) << r;
+        }
+    }
+}
+
+TEST_F(AccessibilityTest, AnEditFieldAnswersThePieceAtBeforeAndAfterEveryOffsetTheEndIncluded)
+{
+    using B = QAccessible;
+    struct Case {
+        QString text;
+        TRequest request;
+        TAnswer answer;
+    };
+    const QString words = QStringLiteral("12 ab. Cd");
+    const QString nothing;
+    const Case cases[] = {
+        // The speed as it stands at the start: the caret behind it asks for the word at the end.
+        {QStringLiteral("30"), {tsAt, B::WordBoundary, 2}, {QStringLiteral("30"), 0, 2}},
+        {QStringLiteral("30"), {tsAt, B::WordBoundary, -1}, {QStringLiteral("30"), 0, 2}},
+        {QStringLiteral("30"), {tsAt, B::WordBoundary, 0}, {QStringLiteral("30"), 0, 2}},
+        {QStringLiteral("30"), {tsAt, B::SentenceBoundary, 2}, {QStringLiteral("30"), 0, 2}},
+        {QStringLiteral("30"), {tsAt, B::LineBoundary, 2}, {QStringLiteral("30"), 0, 2}},
+        {QStringLiteral("30"), {tsAt, B::ParagraphBoundary, 1}, {QStringLiteral("30"), 0, 2}},
+        {QStringLiteral("30"), {tsAt, B::NoBoundary, 2}, {QStringLiteral("30"), 0, 2}},
+        {QStringLiteral("30"), {tsAt, B::CharBoundary, 1}, {QStringLiteral("0"), 1, 2}},
+        {QStringLiteral("30"), {tsAt, B::CharBoundary, 2}, {nothing, -1, -1}},
+        {QStringLiteral("30"), {tsBefore, B::CharBoundary, 2}, {QStringLiteral("0"), 1, 2}},
+        {QStringLiteral("30"), {tsBefore, B::CharBoundary, 0}, {nothing, -1, -1}},
+        {QStringLiteral("30"), {tsAfter, B::CharBoundary, 0}, {QStringLiteral("0"), 1, 2}},
+        {QStringLiteral("30"), {tsAfter, B::CharBoundary, 1}, {nothing, -1, -1}},
+        {QStringLiteral("30"), {tsBefore, B::WordBoundary, 2}, {nothing, -1, -1}},
+        {QStringLiteral("30"), {tsAfter, B::WordBoundary, 2}, {nothing, -1, -1}},
+        {QStringLiteral("30"), {tsAt, B::WordBoundary, 3}, {nothing, -1, -1}},
+        {QString(), {tsAt, B::WordBoundary, 0}, {nothing, -1, -1}},
+        // Words and the gaps between them are pieces of their own.
+        {words, {tsAt, B::WordBoundary, 2}, {QStringLiteral(" "), 2, 3}},
+        {words, {tsAt, B::WordBoundary, 4}, {QStringLiteral("ab"), 3, 5}},
+        {words, {tsAt, B::WordBoundary, 6}, {QStringLiteral(". "), 5, 7}},
+        {words, {tsAt, B::WordBoundary, 9}, {QStringLiteral("Cd"), 7, 9}},
+        {words, {tsBefore, B::WordBoundary, 9}, {QStringLiteral(". "), 5, 7}},
+        {words, {tsBefore, B::WordBoundary, 3}, {QStringLiteral(" "), 2, 3}},
+        {words, {tsAfter, B::WordBoundary, 0}, {QStringLiteral(" "), 2, 3}},
+        {words, {tsAfter, B::WordBoundary, 8}, {nothing, -1, -1}},
+        {words, {tsAt, B::SentenceBoundary, 9}, {QStringLiteral("Cd"), 7, 9}},
+        {words, {tsAt, B::SentenceBoundary, 3}, {QStringLiteral("12 ab. "), 0, 7}},
+        {words, {tsBefore, B::SentenceBoundary, -1}, {QStringLiteral("12 ab. "), 0, 7}},
+        {words, {tsAfter, B::SentenceBoundary, 6}, {QStringLiteral("Cd"), 7, 9}},
+        {words, {tsAt, B::LineBoundary, 9}, {words, 0, 9}},
+        {words, {tsBefore, B::LineBoundary, 9}, {nothing, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        w.edtSpeed->setText(c.text);
+        QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(w.edtSpeed)->textInterface();
+        const std::vector<TAnswer> answers = AskGuarded(text, {c.request});
+        SCOPED_TRACE(testing::Message() << c.request << " in '" << c.text.toStdString() << "'");
+        if (answers.size() != 1) {
+            ADD_FAILURE() << "no answer in " << RequestDeadlineSeconds << " s";
+            continue;
+        }
+        EXPECT_EQ(answers[0], c.answer);
+    }
+}
+
+// The fields' own interface answers the rest of what a reader asks of a text field as the toolkit's did.
+TEST_F(AccessibilityTest, AnEditFieldTellsItsStateCaretSelectionAndWhereEachCharacterIs)
+{
+    w.edtSpeed->setText(QStringLiteral("305"));
+    QAccessibleInterface* speed = QAccessible::queryAccessibleInterface(w.edtSpeed);
+    QAccessibleInterface* clock = QAccessible::queryAccessibleInterface(w.edtTimer);
+    EXPECT_TRUE(speed->state().editable);
+    EXPECT_FALSE(speed->state().readOnly);
+    EXPECT_TRUE(clock->state().readOnly);
+    EXPECT_EQ(speed->text(QAccessible::Value), QStringLiteral("305"));
+
+    QAccessibleTextInterface* text = speed->textInterface();
+    text->setSelection(0, 1, 3);
+    int start = -1, end = -1;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(1, 3));
+    EXPECT_EQ(w.edtSpeed->selectedText(), QStringLiteral("05"));
+    text->setCursorPosition(1);
+    EXPECT_EQ(text->cursorPosition(), 1);
+    EXPECT_EQ(text->selectionCount(), 0);
+
+    // Each character lies right of the one before, inside the field, and a point in its left half finds it.
+    int right = w.edtSpeed->mapToGlobal(QPoint(0, 0)).x();
+    for (int i = 0; i < 3; ++i) {
+        const QRect r = text->characterRect(i);
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(r.isEmpty());
+        EXPECT_GE(r.left(), right);
+        EXPECT_TRUE(QRect(w.edtSpeed->mapToGlobal(QPoint(0, 0)), w.edtSpeed->size()).contains(r));
+        EXPECT_EQ(text->offsetAtPoint(QPoint(r.left() + 1, r.center().y())), i);
+        right = r.right();
+    }
+    EXPECT_TRUE(text->characterRect(3).isEmpty());
+
+    // Changes come in as typing would make them, and never into a read-only field.
+    speed->editableTextInterface()->replaceText(0, 1, QStringLiteral("4"));
+    EXPECT_EQ(w.edtSpeed->text(), QStringLiteral("405"));
+    clock->editableTextInterface()->insertText(0, QStringLiteral("9"));
+    EXPECT_EQ(w.edtTimer->text(), QStringLiteral("0"));
 }
 
 TEST_F(AccessibilityTest, TheAboutDialogsLinksAreLinksThatOpenWhenPressed)

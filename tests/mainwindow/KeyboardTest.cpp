@@ -94,7 +94,7 @@ TEST_F(KeyboardTest, AGameWonByKeysStopsTheClockShowsTheVictoryAndLaterKeysDoNot
 
     pauses.Pauses.clear();
     w.Timer1->SetEnabled(true);
-    for (const Qt::Key k : {K::Key_Z, K::Key_Space, K::Key_Left, K::Key_3}) {
+    for (const Qt::Key k : {K::Key_Z, K::Key_Space, K::Key_3}) {
         QTest::keyClick(w.PaintBoxRoverOriru, k);
         EXPECT_EQ(w.Lifted(), 0);
         EXPECT_FALSE(w.Timer1->Enabled()) << "as a press, a key stops the clock";
@@ -103,6 +103,135 @@ TEST_F(KeyboardTest, AGameWonByKeysStopsTheClockShowsTheVictoryAndLaterKeysDoNot
     EXPECT_EQ(w.SelectedPeg(), 3);
     EXPECT_EQ(w.edtStep->text(), QStringLiteral("7"));
     EXPECT_TRUE(pauses.Pauses.empty());
+}
+
+// One step of play by either hand: a key, or the mouse pressing on, moving over (no button held) or
+// releasing over a peg.
+struct TStep {
+    enum { Key, Press, Move, Release } Kind;
+    int Arg;  // the key, or the peg
+};
+
+TEST_F(KeyboardTest, ACarryBelongsToTheHandThatBeganIt)
+{
+    using K = Qt::Key;
+    auto key = [](Qt::Key k) { return TStep{TStep::Key, k}; };
+    auto press = [](int peg) { return TStep{TStep::Press, peg}; };
+    auto move = [](int peg) { return TStep{TStep::Move, peg}; };
+    auto release = [](int peg) { return TStep{TStep::Release, peg}; };
+    struct Case {
+        const char* what;
+        std::vector<TStep> steps;
+        int lifted;  // the peg marked lifted, 0 for none
+        int target;
+        QStringList lines;
+    };
+    const QStringList toY{QStringLiteral("步数 1:   X -> Y")};
+    const QStringList toZ{QStringLiteral("步数 1:   X -> Z")};
+    const Case cases[] = {
+        {"the mouse moved over another peg leaves a disk lifted by key waiting", {key(K::Key_X), move(3)}, 1, 1, {}},
+        {"and the keys still carry it", {key(K::Key_X), move(3), key(K::Key_Right), move(1), key(K::Key_Space)},
+         0, 0, toY},
+        {"a release drops nothing lifted by key", {key(K::Key_X), move(3), release(3)}, 1, 1, {}},
+        {"a press and release during a key carry change nothing", {key(K::Key_X), press(3), move(3), release(3)},
+         1, 1, {}},
+        {"a peg key during a drag drops nothing", {press(1), move(3), key(K::Key_Y)}, 1, 3, {}},
+        {"Escape during a drag puts nothing back", {press(1), move(2), key(K::Key_Escape), release(2)}, 0, 0, toY},
+        {"a drag by itself", {press(1), move(2), move(3), release(3)}, 0, 0, toZ},
+        {"after a move by key the mouse lifts", {key(K::Key_X), key(K::Key_Z), press(1), move(2)}, 1, 2, toZ},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.StartGame(3);
+        for (const TStep& s : c.steps) {
+            const THaulm& peg = w.Peg(s.Kind == TStep::Key ? 1 : s.Arg);
+            switch (s.Kind) {
+            case TStep::Key: QTest::keyClick(w.PaintBoxRoverOriru, static_cast<Qt::Key>(s.Arg)); break;
+            case TStep::Press: w.Press(peg.CenterX(), peg.FTop + 5); break;
+            case TStep::Move: w.Move(peg.FLeft + 1); break;
+            case TStep::Release: w.PaintBoxRoverOriruMouseUp(w.PaintBoxRoverOriru, TMouseButton::mbLeft, 0,
+                                                             peg.FLeft + 1, 100); break;
+            }
+        }
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_EQ(w.Peg(i).FLifted, i == c.lifted) << i;
+        EXPECT_EQ(w.FTargetPeg, c.target);
+        EXPECT_EQ(Lines(*w.clbUser), c.lines);
+    }
+}
+
+TEST_F(KeyboardTest, AKeyHeldDownRepeatsOnlyLeftAndRight)
+{
+    using K = Qt::Key;
+    struct Case {
+        const char* what;
+        std::vector<Qt::Key> keys;  // the first pressed, the rest its repeats while held
+        int lifted;
+        int target;
+        int selected;
+    };
+    const Case cases[] = {
+        {"a peg key lifts once", {K::Key_X, K::Key_X, K::Key_X, K::Key_X}, 1, 1, 1},
+        {"Space lifts once", {K::Key_Space, K::Key_Space}, 1, 1, 1},
+        {"Right walks on", {K::Key_Right, K::Key_Right}, 0, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.StartGame(3);
+        w.FTargetPeg = 0;
+        for (std::size_t i = 0; i < c.keys.size(); ++i) {
+            QKeyEvent press(QEvent::KeyPress, c.keys[i], Qt::NoModifier, QString(), i > 0);
+            QApplication::sendEvent(w.PaintBoxRoverOriru, &press);
+        }
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_EQ(w.Peg(i).FLifted, i == c.lifted) << i;
+        EXPECT_EQ(w.FTargetPeg, c.target);
+        EXPECT_EQ(w.SelectedPeg(), c.selected);
+    }
+    // During a carry over Z: a held peg key drops once, Left walks on.
+    struct Carry {
+        Qt::Key held;
+        int lifted;
+        int target;
+        int lines;
+    };
+    for (const Carry c : {Carry{K::Key_Z, 0, 0, 1}, Carry{K::Key_Left, 1, 1, 0}}) {
+        w.StartGame(3);
+        Keys({K::Key_X, K::Key_Right, K::Key_Right});
+        for (const bool repeat : {false, true}) {
+            QKeyEvent press(QEvent::KeyPress, c.held, Qt::NoModifier, QString(), repeat);
+            QApplication::sendEvent(w.PaintBoxRoverOriru, &press);
+        }
+        SCOPED_TRACE(c.held);
+        EXPECT_EQ(w.Lifted(), c.lifted);
+        EXPECT_EQ(w.FTargetPeg, c.target);
+        EXPECT_EQ(w.clbUser->Count(), c.lines);
+    }
+}
+
+TEST_F(KeyboardTest, OnAFinishedBoardChoosingAndEscapeLeaveTheClockAndAPressStopsIt)
+{
+    using K = Qt::Key;
+    struct Case {
+        Qt::Key key;
+        bool stops;
+        int selected;
+    };
+    const Case cases[] = {{K::Key_Left, false, 1}, {K::Key_Right, false, 2}, {K::Key_Escape, false, 1},
+                          {K::Key_Z, true, 1},     {K::Key_Space, true, 1},  {K::Key_2, true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        // A demonstration leaves the board finished and the clock running.
+        w.edtCount->setText(QStringLiteral("2"));
+        w.btnStarClick(w.btnStar);
+        ASSERT_TRUE(w.Timer1->Enabled());
+        QTest::keyClick(w.PaintBoxRoverOriru, c.key);
+        EXPECT_EQ(w.Timer1->Enabled(), !c.stops);
+        EXPECT_EQ(w.Lifted(), 0);
+        EXPECT_EQ(w.SelectedPeg(), c.selected);
+    }
+    w.Press(w.Peg(3).CenterX(), w.Peg(3).FTop + 5);
+    EXPECT_FALSE(w.Timer1->Enabled()) << "a press by the mouse";
 }
 
 TEST_F(KeyboardTest, EnterOnTheBoardStartsANewGameAndOtherKeysPassOn)

@@ -27,6 +27,7 @@ public:
     using TMainfrm::IsFinished;
     using TMainfrm::LayoutPegs;
     using TMainfrm::ResetPegs;
+    using TMainfrm::SetAboutCaptions;
     using TMainfrm::ShowVictory;
 
     THaulm& Peg(int i) { return *FPegs[i]; }

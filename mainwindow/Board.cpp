@@ -3,6 +3,7 @@
 
 #include "mainwindow/Main.h"
 #include "platform/Conversions.h"
+#include "platform/Edit.h"
 
 void TMainfrm::FormCreate(TObject*)
 {
@@ -97,7 +98,8 @@ void TMainfrm::NewGame(int count)
 
 void TMainfrm::Timer1Timer(TObject*)
 {
-    edtTimer->setText(IntToStr(StrToIntDef(edtTimer->text(), 0) + 1));
+    // A reader that spoke every second would drown the game: the clock is read when reached or asked for.
+    edtTimer->SetTextQuietly(IntToStr(StrToIntDef(edtTimer->text(), 0) + 1));
 }
 
 void TMainfrm::NExitClick(TObject*)

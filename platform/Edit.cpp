@@ -48,3 +48,10 @@ void TEdit::EndUpdate()
     QAccessibleTextUpdateEvent changed(this, 0, FTextBeforeUpdate, text());
     QAccessible::updateAccessibility(&changed);
 }
+
+void TEdit::SetTextQuietly(const QString& text)
+{
+    HoldAccessibilityEvents(this);
+    setText(text);
+    ReleaseAccessibilityEvents(this);
+}

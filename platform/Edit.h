@@ -13,6 +13,9 @@ public:
     // Between these, a screen reader hears of the text's changes once, at the end, not at every change.
     void BeginUpdate();
     void EndUpdate();
+    // Shows text without telling a screen reader, which reads the field when it comes to it or is asked: for a
+    // value that changes by itself, as a clock does every second.
+    void SetTextQuietly(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -319,6 +319,25 @@ TEST_F(AccessibilityTest, ADemonstrationSendsNoEventPerMoveAndTellsItsListAndSte
     EXPECT_EQ(steps.join(QLatin1Char(' ')).toStdString(), "0 63");
 }
 
+TEST_F(AccessibilityTest, TheClocksSecondsAreReadWhenAskedForNotSentAsTheyCount)
+{
+    const int before = w.edtTimer->text().toInt();
+    w.Timer1Timer(w.Timer1);
+    w.Timer1Timer(w.Timer1);
+    for (const TEventSeen& e : events)
+        EXPECT_NE(e.Object, static_cast<QObject*>(w.edtTimer)) << "an event of the clock field, type 0x" << std::hex << e.Type;
+    QAccessibleInterface* clock = QAccessible::queryAccessibleInterface(w.edtTimer);
+    ASSERT_NE(clock->textInterface(), nullptr);
+    EXPECT_EQ(clock->textInterface()->text(0, clock->textInterface()->characterCount()), QString::number(before + 2));
+    // Other fields still tell their changes.
+    events.clear();
+    w.edtCount->setText(QStringLiteral("7"));
+    bool told = false;
+    for (const TEventSeen& e : events)
+        told |= e.Object == w.edtCount;
+    EXPECT_TRUE(told);
+}
+
 TEST_F(AccessibilityTest, BothListsHaveOneItemALineNamedByItsText)
 {
     w.MoveByHand(1, 3);

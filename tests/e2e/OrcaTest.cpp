@@ -365,9 +365,13 @@ TEST_F(Orca, AGamePlayedByKeysIsHeardStepByStep)
     Expect("space", {"演示步骤"});
     Expect("KP_Enter", {"演示步骤"});
 
-    // Exit by keys.
-    Press("alt");
-    Press("Right");
+    // Exit by keys. Alt alone opens the menu bar only when nothing comes between its press and release; a
+    // player whose press did not take presses it again.
+    bool menu = false;
+    for (int tries = 0; tries < 3 && !menu; ++tries)
+        menu = Press("alt").find("关于") != std::string::npos;
+    ASSERT_TRUE(menu) << "Alt never reached the menu bar";
+    Expect("Right", {"退出"});
     Xdo({"key", "Return"});
     int status = 0;
     ASSERT_TRUE(FProgram.WaitExit(10s, status)) << "the program still runs after Exit chosen by keys";

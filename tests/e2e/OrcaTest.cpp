@@ -55,13 +55,12 @@ public:
             error = "another Orca of this user runs already";
             return false;
         }
-        int slave = -1;
         char name[256] = {};
-        if (openpty(&FMaster, &slave, name, nullptr, nullptr) != 0) {
+        // Our side keeps the terminal open too, so that reading it never fails before Orca opens it.
+        if (openpty(&FMaster, &FSlave, name, nullptr, nullptr) != 0) {
             error = "cannot open a terminal for Orca's log";
             return false;
         }
-        close(slave);
         FReader = std::thread([this] { ReadLog(); });
         if (!FProcess.Start({"orca", "--debug", "--debug-file", name}, error)) {
             error += " (make test installs orca)";
@@ -87,6 +86,8 @@ public:
             kill(pid, SIGTERM);
         if (FMaster >= 0)
             close(FMaster);
+        if (FSlave >= 0)
+            close(FSlave);
     }
     bool Running() { return FProcess.Running(); }
 
@@ -173,6 +174,7 @@ private:
 
     TChild FProcess;
     int FMaster = -1;
+    int FSlave = -1;
     std::string FDir, FRuntime;
     std::thread FReader;
     std::atomic<bool> FStopping{false};

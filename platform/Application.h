@@ -14,6 +14,13 @@ using TMessageBoxHandler = std::function<int(const QString& text, const QString&
 // Settings of the connection to the display; call before the toolkit's application is created.
 void PrepareDisplayConnection();
 
+// True when the toolkit talks to a Wayland compositor, through any of its Wayland plugins (wayland, wayland-egl).
+bool OnWayland();
+
+// Runs launch with the environment as the user gave it: the settings the program made for the toolkit, for
+// itself alone, are taken out meanwhile, so that a program started from launch does not inherit them.
+void WithUserEnvironment(const std::function<void()>& launch);
+
 class TApplication {
 public:
     // Needs the toolkit's application to exist already.

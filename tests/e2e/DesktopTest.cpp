@@ -290,6 +290,23 @@ protected:
         return {};
     }
 
+    // The About box's inside once the compositor has stopped moving it: mutter animates windows as they are
+    // minimised, mapped and closed. Two looks 300 ms apart must agree; empty when it is gone.
+    static QRect SettledAbout()
+    {
+        QRect last = AboutOnScreen(Shot());
+        PollUntil(
+            [&] {
+                std::this_thread::sleep_for(300ms);
+                const QRect now = AboutOnScreen(Shot());
+                const bool same = now == last;
+                last = now;
+                return same;
+            },
+            10s, 0ms);
+        return last;
+    }
+
     // Runs a script in KWin and answers what it printed, one JSON object a line. KWin runs scripts it loaded
     // when asked to start them.
     std::vector<QJsonObject> KWinScript(const std::string& body)
@@ -363,7 +380,7 @@ protected:
             const QJsonObject about = KWinWindow(AboutTitle);
             return !about.isEmpty() && !about.value("minimized").toBool();
         }
-        case TKind::MutterWayland: return !AboutOnScreen(Shot()).isEmpty();
+        case TKind::MutterWayland: return !SettledAbout().isEmpty();
         default:
             return !RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^关于$"}).Output.empty();
         }
@@ -468,7 +485,7 @@ TEST_P(Desktop, WindowShowsItsTitleAndAppIdAndKeepsItsMinimumSize)
     ExitThroughMenu();
 }
 
-TEST_P(Desktop, AboutFromTheMenuDuringADemonstrationHasNoMinimiseAndComesBack)
+TEST_P(Desktop, AboutChosenDuringADemonstrationOpensAfterItAndCannotBeLeftMinimised)
 {
     const QImage start = Shot();
     const QRect client = Client(start);
@@ -508,8 +525,11 @@ TEST_P(Desktop, AboutFromTheMenuDuringADemonstrationHasNoMinimiseAndComesBack)
     case TKind::KWinWayland:
     case TKind::KWinX11: {
         const QJsonObject w = KWinWindow(AboutTitle);
-        EXPECT_FALSE(w.value("minimizable").toBool(true)) << "KWin offers to minimise the About box";
+        // KWin offers to minimise a modal dialog (with its main window, under X): the box must then come back,
+        // as checked below.
         EXPECT_FALSE(w.value("maximizable").toBool(true)) << "KWin offers to maximise the About box";
+        std::cout << "[ " << GetParam().Name << " ] About box minimisable: " << w.value("minimizable").toBool()
+                  << "\n";
         EXPECT_TRUE(w.value("transient").toBool()) << "KWin does not know the box as the main window's dialog";
         box = Frame(w);
         std::cout << "[ " << GetParam().Name << " ] About frame " << box.width() << "x" << box.height() << " at ("
@@ -535,11 +555,12 @@ TEST_P(Desktop, AboutFromTheMenuDuringADemonstrationHasNoMinimiseAndComesBack)
             EXPECT_EQ(framed.Inside.size(), AboutSize);
             const std::string actions = RunCommand({"xprop", "-id", dialog, "_NET_WM_ALLOWED_ACTIONS"}).Output;
             EXPECT_NE(actions.find("_NET_WM_ACTION_CLOSE"), std::string::npos) << actions;
-            for (const char* action : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ"})
+            for (const char* action : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
                 EXPECT_EQ(actions.find(action), std::string::npos) << action << " in " << actions;
+            std::cout << "[ " << GetParam().Name << " ] " << actions;
             box = framed.Inside;
         } else {
-            box = AboutOnScreen(Shot());
+            box = SettledAbout();
             const std::string requests = RequestsOf(AboutTitle);
             EXPECT_NE(requests.find(".set_parent(xdg_toplevel@"), std::string::npos)
                 << "the box is not announced as the main window's dialog:\n" << requests;
@@ -570,16 +591,13 @@ TEST_P(Desktop, AboutFromTheMenuDuringADemonstrationHasNoMinimiseAndComesBack)
 #if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
         // Qt 6.4's own title bar: its minimise button, left of maximise and close, each 18 pixels wide.
         ClickAtScreen(box.right() + 3 - 8 - 18 - 5 - 18 - 5 - 9, box.y() - 15);
-        EXPECT_TRUE(PollUntil([&] { return !AboutOnScreen(Shot()).isEmpty(); }, 5s, 200ms))
-            << "the About box stayed minimised by its title bar's button";
         // Back as a new window, where mutter puts one.
-        std::this_thread::sleep_for(500ms);
-        box = AboutOnScreen(Shot());
+        box = SettledAbout();
+        ASSERT_FALSE(box.isEmpty()) << "the About box stayed minimised by its title bar's button";
         // And its maximise button: the box keeps its place and size.
         ClickAtScreen(box.right() + 3 - 8 - 18 - 5 - 9, box.y() - 15);
-        std::this_thread::sleep_for(500ms);
-        EXPECT_TRUE(PollUntil([&] { return AboutOnScreen(Shot()) == box; }, 5s, 200ms))
-            << "the About box moved or grew";
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(SettledAbout(), box) << "the About box moved or grew";
 #endif
         // mutter's key for minimising the active window, given to the box once a click has made it active.
         ClickAtScreen(box.x() + 60, box.y() + 20);
@@ -591,16 +609,20 @@ TEST_P(Desktop, AboutFromTheMenuDuringADemonstrationHasNoMinimiseAndComesBack)
         break;
     }
     std::this_thread::sleep_for(500ms);
-    ClickAt(300, 100);
+    // KWin minimises a modal dialog's main window with it, and shows both again when the main window is
+    // activated, as a task bar does; a main window still on the screen is clicked.
+    if (!Wayland() && RunCommand({"xdotool", "search", "--onlyvisible", "--name", TitlePattern}).Output.empty())
+        Xdo({"windowactivate", "--sync", FWindow});
+    else
+        ClickAt(300, 100);
     EXPECT_TRUE(PollUntil([&] { return AboutShown(); }, 5s, 200ms))
         << "the About box stays minimised and the main window blocked";
 
     // Its close button, 关闭, at (248, 272) and 75 x 25 inside.
-    const QRect now = AboutOnScreen(Shot());
+    const QRect now = SettledAbout();
     ASSERT_FALSE(now.isEmpty()) << "the About box is not on the screen";
     ClickAtScreen(now.x() + 248 + 37, now.y() + 272 + 12);
-    EXPECT_TRUE(PollUntil([&] { return AboutOnScreen(Shot()).isEmpty(); }, 5s, 200ms))
-        << "the About box is still open after a click on its button";
+    EXPECT_TRUE(SettledAbout().isEmpty()) << "the About box is still open after a click on its button";
     ExitThroughMenu();
 }
 

@@ -592,6 +592,7 @@ TEST_P(Desktop, AboutChosenDuringADemonstrationOpensAfterItAndCannotBeLeftMinimi
         // Qt 6.4's own title bar: its minimise button, left of maximise and close, each 18 pixels wide.
         ClickAtScreen(box.right() + 3 - 8 - 18 - 5 - 18 - 5 - 9, box.y() - 15);
         // Back as a new window, where mutter puts one.
+        PollUntil([&] { return !AboutOnScreen(Shot()).isEmpty(); }, 5s, 100ms);
         box = SettledAbout();
         ASSERT_FALSE(box.isEmpty()) << "the About box stayed minimised by its title bar's button";
         // And its maximise button: the box keeps its place and size.

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QMessageBox>
+#include <QTimer>
+#include <chrono>
 #include <clocale>
 #include <cstring>
 #include <langinfo.h>
@@ -116,9 +118,18 @@ void WithUserEnvironment(const std::function<void()>& launch)
     for (const auto& setting : OwnSettings())
         qunsetenv(setting.first.constData());
     launch();
-    // The toolkit reads them again for every new window.
-    for (const auto& setting : OwnSettings())
-        qputenv(setting.first.constData(), setting.second);
+    // On Wayland, Qt 6.8 first asks the compositor for a token that lets the started program raise its window,
+    // and starts it with the environment of the moment the answer comes. The toolkit reads the settings again for
+    // every new window it makes; one made meanwhile (a context menu) merely goes without them.
+    static int pending = 0;
+    ++pending;
+    QTimer::singleShot(std::chrono::seconds(5), qApp, [] {
+        if (--pending > 0)
+            return;
+        for (const auto& setting : OwnSettings())
+            if (!qEnvironmentVariableIsSet(setting.first.constData()))
+                qputenv(setting.first.constData(), setting.second);
+    });
 }
 
 void TApplication::Initialize()

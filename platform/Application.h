@@ -18,7 +18,8 @@ void PrepareDisplayConnection();
 bool OnWayland();
 
 // Runs launch with the environment as the user gave it: the settings the program made for the toolkit, for
-// itself alone, are taken out meanwhile, so that a program started from launch does not inherit them.
+// itself alone, are taken out, so that a program started from launch does not inherit them. They stay out for
+// a few seconds afterwards, since the toolkit may start the program only once the compositor has answered.
 void WithUserEnvironment(const std::function<void()>& launch);
 
 class TApplication {

@@ -148,12 +148,19 @@ protected:
             break;
         }
         case TKind::KWinX11:
-            argv.push_back("KWIN_COMPOSE=Q");
+            // Without compositing: KWin 6 composites X only with GL, which Xvfb lacks.
+            argv.push_back("KWIN_COMPOSE=N");
             program = "exec kwin_x11 --replace";
             break;
         }
-        // KWin's scripts print into its log.
+        // KWin's scripts print into its log. Its settings are the test's own: Alt with the right button resizes a
+        // window (KWin 6 would take Meta, which xdotool's X server may not map).
         argv.push_back("QT_LOGGING_RULES=kwin_scripting=true");
+        if (KWin()) {
+            mkdir((FDir + "/config").c_str(), 0700);
+            std::ofstream(FDir + "/config/kwinrc") << "[MouseBindings]\nCommandAllKey=Alt\nCommandAll3=Resize\n";
+            argv.push_back("XDG_CONFIG_HOME=" + FDir + "/config");
+        }
         argv.insert(argv.end(), {"sh", "-c", program + " >\"$0\" 2>&1", log});
         std::string error;
         ASSERT_TRUE(FCompositor.Start(argv, error)) << error;
@@ -216,6 +223,18 @@ protected:
         if (!Wayland()) {
             FWindow = WaitForWindow({"--name", TitlePattern}, FProgram, 10s);
             ASSERT_FALSE(FWindow.empty()) << "no window titled " << Title;
+            // A window manager may keep a new window from the keyboard until it is clicked, as a player does
+            // (on the bare board, where a click does nothing).
+            const std::string id = std::to_string(std::stoul(FWindow));
+            ASSERT_TRUE(PollUntil(
+                [&] {
+                    ClickAt(300, 100);
+                    std::this_thread::sleep_for(300ms);
+                    const std::string active = RunCommand({"xdotool", "getactivewindow"}).Output;
+                    return active.substr(0, active.find('\n')) == id;
+                },
+                10s, 200ms))
+                << "the window manager never made the main window active";
         }
     }
 
@@ -356,15 +375,17 @@ protected:
     }
 
     // The program's requests of its toplevel windows from its protocol log (mutter under Wayland), by the
-    // window's title: the text of every request made of it.
+    // window's title: the text of every request made of it. The log names an object interface@id, or since
+    // Wayland 1.23 interface#id.
     std::string RequestsOf(const char* title) const
     {
         const std::string log = ReadFile(FDir + "/program.log");
-        const std::string titled = ".set_title(\"" + std::string(title) + "\")";
-        const auto at = log.find(titled);
+        const auto at = log.find(".set_title(\"" + std::string(title) + "\")");
         if (at == std::string::npos)
             return {};
-        const auto start = log.rfind("xdg_toplevel@", at);
+        const auto start = log.rfind("xdg_toplevel", at);
+        if (start == std::string::npos)
+            return {};
         const std::string object = log.substr(start, at - start) + ".";
         std::string requests;
         for (std::size_t p = log.find(object); p != std::string::npos; p = log.find(object, p + 1))
@@ -459,9 +480,14 @@ TEST_P(Desktop, WindowShowsItsTitleAndAppIdAndKeepsItsMinimumSize)
         Xdo({"mouseup", "1"});
         break;
     case TKind::KWinWayland:
-        KWinScript(std::string("windows.filter(w => w.caption == '") + Title +
-                   "').forEach(w => { w.frameGeometry = {x: w.frameGeometry.x, y: w.frameGeometry.y, width: 150, "
-                   "height: 60}; });");
+        // KWin's own resize: Alt with the right button pressed near the bottom right corner, dragged up left.
+        Xdo({"mousemove", "--sync", std::to_string(client.right() - 20), std::to_string(client.bottom() - 20)});
+        Xdo({"keydown", "alt"});
+        Xdo({"mousedown", "3"});
+        Xdo({"mousemove", "--sync", std::to_string(client.x() + 150), std::to_string(client.y() + 60)});
+        std::this_thread::sleep_for(300ms);
+        Xdo({"mouseup", "3"});
+        Xdo({"keyup", "alt"});
         break;
     default:
         Xdo({"windowsize", FWindow, "150", "60"});
@@ -562,7 +588,7 @@ TEST_P(Desktop, AboutChosenDuringADemonstrationOpensAfterItAndCannotBeLeftMinimi
         } else {
             box = SettledAbout();
             const std::string requests = RequestsOf(AboutTitle);
-            EXPECT_NE(requests.find(".set_parent(xdg_toplevel@"), std::string::npos)
+            EXPECT_NE(requests.find(".set_parent(xdg_toplevel"), std::string::npos)
                 << "the box is not announced as the main window's dialog:\n" << requests;
             std::cout << "[ " << GetParam().Name << " ] About inside at (" << box.x() << "," << box.y()
                       << "), main window inside at (" << client.x() << "," << client.y() << ")"
@@ -610,10 +636,14 @@ TEST_P(Desktop, AboutChosenDuringADemonstrationOpensAfterItAndCannotBeLeftMinimi
         break;
     }
     std::this_thread::sleep_for(500ms);
-    // KWin minimises a modal dialog's main window with it, and shows both again when the main window is
+    // KWin may minimise a modal dialog's main window with it, and shows both again when the main window is
     // activated, as a task bar does; a main window still on the screen is clicked.
     if (!Wayland() && RunCommand({"xdotool", "search", "--onlyvisible", "--name", TitlePattern}).Output.empty())
         Xdo({"windowactivate", "--sync", FWindow});
+    else if (K == TKind::KWinWayland && KWinWindow(Title).value("minimized").toBool())
+        KWinScript(std::string("windows.filter(w => w.caption == '") + Title +
+                   "').forEach(w => { if (workspace.activeWindow !== undefined) workspace.activeWindow = w; "
+                   "else workspace.activeClient = w; });");
     else
         ClickAt(300, 100);
     EXPECT_TRUE(PollUntil([&] { return AboutShown(); }, 5s, 200ms))

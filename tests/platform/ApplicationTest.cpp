@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QTest>
 
 #include "platform/Application.h"
 
@@ -19,7 +20,10 @@ TEST(ApplicationTest, OwnSettingsAreLeftOutOfWhatItStartsAndTheUsersAreHandedOn)
         EXPECT_EQ(qgetenv("QT_WAYLAND_DISABLE_WINDOWDECORATION"), "7") << "the user's own value";
     });
     EXPECT_TRUE(ran);
-    // Read again by the toolkit for every new window.
+    // Still out while the toolkit may be waiting for the compositor to start the program, then back, since the
+    // toolkit reads them for every new window.
+    EXPECT_FALSE(qEnvironmentVariableIsSet("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT"));
+    EXPECT_TRUE(QTest::qWaitFor([] { return qEnvironmentVariableIsSet("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT"); }, 10000));
     EXPECT_EQ(qgetenv("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT"), "0");
     EXPECT_EQ(qgetenv("QT_WAYLAND_DISABLE_WINDOWDECORATION"), "7");
     qunsetenv("QT_WAYLAND_DISABLE_WINDOWDECORATION");

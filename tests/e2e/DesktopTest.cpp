@@ -156,10 +156,19 @@ protected:
         // KWin's scripts print into its log. Its settings are the test's own: Alt with the right button resizes a
         // window (KWin 6 would take Meta, which xdotool's X server may not map).
         argv.push_back("QT_LOGGING_RULES=kwin_scripting=true");
+        mkdir((FDir + "/config").c_str(), 0700);
+        argv.push_back("XDG_CONFIG_HOME=" + FDir + "/config");
         if (KWin()) {
-            mkdir((FDir + "/config").c_str(), 0700);
             std::ofstream(FDir + "/config/kwinrc") << "[MouseBindings]\nCommandAllKey=Alt\nCommandAll3=Resize\n";
-            argv.push_back("XDG_CONFIG_HOME=" + FDir + "/config");
+        } else {
+            // mutter's settings from a file of the test's own, without animations: alone, without GNOME Shell, mutter
+            // animates windows with effects of its own, which on a loaded machine may stop half-way and leave a window
+            // half drawn on the screen.
+            mkdir((FDir + "/config/glib-2.0").c_str(), 0700);
+            mkdir((FDir + "/config/glib-2.0/settings").c_str(), 0700);
+            std::ofstream(FDir + "/config/glib-2.0/settings/keyfile")
+                << "[org/gnome/desktop/interface]\nenable-animations=false\n";
+            argv.push_back("GSETTINGS_BACKEND=keyfile");
         }
         argv.insert(argv.end(), {"sh", "-c", program + " >\"$0\" 2>&1", log});
         std::string error;
@@ -309,18 +318,20 @@ protected:
         return {};
     }
 
-    // The About box's inside once the compositor has stopped moving it: mutter animates windows as they are
-    // minimised, mapped and closed. Two looks 300 ms apart must agree; empty when it is gone.
+    // The About box's inside once the screen has settled: two looks 300 ms apart find it at the same place, or
+    // six in a row, over 1.5 s, find it nowhere. A window coming or going may be seen half drawn in between.
     static QRect SettledAbout()
     {
         QRect last = AboutOnScreen(Shot());
+        int missing = last.isEmpty() ? 1 : 0;
         PollUntil(
             [&] {
                 std::this_thread::sleep_for(300ms);
                 const QRect now = AboutOnScreen(Shot());
-                const bool same = now == last;
+                const bool same = !now.isEmpty() && now == last;
+                missing = now.isEmpty() ? missing + 1 : 0;
                 last = now;
-                return same;
+                return same || missing >= 6;
             },
             10s, 0ms);
         return last;

@@ -603,7 +603,9 @@ TEST_P(Desktop, AboutChosenDuringADemonstrationOpensAfterItAndCannotBeLeftMinimi
                 << "the box is not announced as the main window's dialog:\n" << requests;
             std::cout << "[ " << GetParam().Name << " ] About inside at (" << box.x() << "," << box.y()
                       << "), main window inside at (" << client.x() << "," << client.y() << ")"
-                      << (requests.find("xdg_dialog") != std::string::npos ? ", modal by xdg-dialog" : "") << "\n";
+                      << (ReadFile(FDir + "/program.log").find(".set_modal()") != std::string::npos
+                              ? ", made modal through xdg-dialog"
+                              : "") << "\n";
         }
     }
     ASSERT_FALSE(box.isEmpty());

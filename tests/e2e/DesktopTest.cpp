@@ -95,8 +95,16 @@ protected:
         FProgram.Stop();
         FCompositor.Stop();
         FBus.Stop();
-        if (HasFailure() && !FDir.empty())
+        if (HasFailure() && !FDir.empty()) {
             std::cerr << "compositor's log:\n" << ReadFile(FDir + "/compositor.log").substr(0, 4000) << "\n";
+            // The program's own messages (a sanitizer's report among them), without its protocol log's lines.
+            std::istringstream log(ReadFile(FDir + "/program.log"));
+            std::string messages;
+            for (std::string line; std::getline(log, line);)
+                if (line.rfind("[", 0) != 0)
+                    messages += line + "\n";
+            std::cerr << "program's messages:\n" << messages.substr(messages.size() > 8000 ? messages.size() - 8000 : 0);
+        }
         RunCommand({"rm", "-rf", "--one-file-system", FDir});
     }
 

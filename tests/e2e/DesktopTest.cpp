@@ -470,6 +470,7 @@ TEST_P(Desktop, WindowShowsItsTitleAndAppIdAndKeepsItsMinimumSize)
         const QJsonObject w = KWinWindow(Title);
         ASSERT_FALSE(w.isEmpty()) << "KWin knows no window titled " << Title;
         EXPECT_EQ(w.value("appId").toString(), entry);
+        ExpectNoGlMapped();
         break;
     }
     case TKind::MutterWayland: {

@@ -326,23 +326,31 @@ protected:
         return {};
     }
 
-    // The About box's inside once the screen has settled: two looks 300 ms apart find it at the same place, or
-    // six in a row, over 1.5 s, find it nowhere. A window coming or going may be seen half drawn in between.
+    // The About box's inside once the screen has settled on it: two looks 300 ms apart find it at the same place
+    // (a window coming or going may be seen half drawn in between); empty when that never happens within 10 s.
     static QRect SettledAbout()
     {
-        QRect last = AboutOnScreen(Shot());
-        int missing = last.isEmpty() ? 1 : 0;
-        PollUntil(
+        QRect last;
+        bool settled = PollUntil(
             [&] {
-                std::this_thread::sleep_for(300ms);
                 const QRect now = AboutOnScreen(Shot());
                 const bool same = !now.isEmpty() && now == last;
-                missing = now.isEmpty() ? missing + 1 : 0;
                 last = now;
-                return same || missing >= 6;
+                return same;
             },
-            10s, 0ms);
-        return last;
+            10s, 300ms);
+        return settled ? last : QRect();
+    }
+    // Whether the About box is gone from the screen for good: six looks in a row over 1.5 s miss it.
+    static bool AboutGone()
+    {
+        int missing = 0;
+        return PollUntil(
+            [&] {
+                missing = AboutOnScreen(Shot()).isEmpty() ? missing + 1 : 0;
+                return missing >= 6;
+            },
+            10s, 300ms);
     }
 
     // Runs a script in KWin and answers what it printed, one JSON object a line. KWin runs scripts it loaded
@@ -420,7 +428,7 @@ protected:
             const QJsonObject about = KWinWindow(AboutTitle);
             return !about.isEmpty() && !about.value("minimized").toBool();
         }
-        case TKind::MutterWayland: return !SettledAbout().isEmpty();
+        case TKind::MutterWayland: return !AboutOnScreen(Shot()).isEmpty();
         default:
             return !RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^关于$"}).Output.empty();
         }
@@ -640,7 +648,6 @@ TEST_P(Desktop, AboutChosenDuringADemonstrationOpensAfterItAndCannotBeLeftMinimi
         // Qt 6.4's own title bar: its minimise button, left of maximise and close, each 18 pixels wide.
         ClickAtScreen(box.right() + 3 - 8 - 18 - 5 - 18 - 5 - 9, box.y() - 15);
         // Back as a new window, where mutter puts one.
-        PollUntil([&] { return !AboutOnScreen(Shot()).isEmpty(); }, 5s, 100ms);
         box = SettledAbout();
         ASSERT_FALSE(box.isEmpty()) << "the About box stayed minimised by its title bar's button";
         // And its maximise button: the box keeps its place and size.
@@ -675,7 +682,7 @@ TEST_P(Desktop, AboutChosenDuringADemonstrationOpensAfterItAndCannotBeLeftMinimi
     const QRect now = SettledAbout();
     ASSERT_FALSE(now.isEmpty()) << "the About box is not on the screen";
     ClickAtScreen(now.x() + 248 + 37, now.y() + 272 + 12);
-    EXPECT_TRUE(SettledAbout().isEmpty()) << "the About box is still open after a click on its button";
+    EXPECT_TRUE(AboutGone()) << "the About box is still open after a click on its button";
     ExitThroughMenu();
 }
 

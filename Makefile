@@ -14,10 +14,15 @@ RUN_PACKAGES := $(BUILD_PACKAGES) qt6-wayland
 # weston: a headless Wayland compositor for the end-to-end tests, with its screenshooter; sway and grim: a
 # compositor that takes input (from its window on Xvfb) and its screenshot tool, for mouse play on Wayland;
 # openbox: a window manager that frames the windows; x11-utils: xprop and xwininfo, which read window properties;
-# dbus, at-spi2-core and python3-pyatspi: a session bus, the accessibility bus and a reader of it; groff-base: the
+# dbus, at-spi2-core and python3-pyatspi: a session bus, the accessibility bus and a reader of it; orca,
+# speech-dispatcher and its espeak-ng module: the screen reader, heard through its debug log; groff-base: the
 # manual page rendered without warnings.
+# mutter, kwin-wayland, kwin-x11 and kwin-style-breeze (the Breeze window frames): GNOME's and KDE Plasma's
+# compositors and window managers; gsettings-desktop-schemas holds mutter's settings; libglib2.0-bin's gdbus hands
+# KWin its scripts.
 TEST_PACKAGES := $(RUN_PACKAGES) xvfb xauth xdotool desktop-file-utils appstream weston sway grim openbox x11-utils \
-                 dbus at-spi2-core python3-pyatspi orca speech-dispatcher speech-dispatcher-espeak-ng groff-base
+                 dbus at-spi2-core python3-pyatspi orca speech-dispatcher speech-dispatcher-espeak-ng groff-base \
+                 mutter gsettings-desktop-schemas kwin-wayland kwin-x11 kwin-style-breeze libglib2.0-bin
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev
 
 .PHONY: all build run test check check-asan test-on bench deps-build deps-run deps-test deps-bench clean

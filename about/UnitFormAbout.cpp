@@ -8,8 +8,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
+#include <qpa/qplatformwindow.h>
 
 #include "about/Icon.h"
+#include "platform/Application.h"
 #include "platform/Colors.h"
 
 TFormAbout* FormAbout = nullptr;
@@ -177,6 +179,41 @@ void TFormAbout::showEvent(QShowEvent* event)
     FAwaitingFrame = true;
     PlaceCentred();
     QDialog::showEvent(event);
+    // Qt 6.4's own title bar, drawn where the compositor leaves the frame to the window (GNOME under Wayland),
+    // offers minimise and maximise whatever the dialog's flags say, and the compositor minimises a window by its
+    // own keys too. Wayland never tells a window that it was minimised, nor lets it undo that by itself. A
+    // minimised modal dialog would leave the main window blocked with nothing to close; so when the blocked
+    // main window becomes the active one, which the compositor makes it once the dialog is gone, the dialog
+    // comes back in front of it.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TFormAbout::FocusWindowChanged,
+            Qt::UniqueConnection);
+}
+
+void TFormAbout::FocusWindowChanged(QWindow* focus)
+{
+    const QWidget* owner = parentWidget();
+    QWindow* w = windowHandle();
+    if (!isVisible() || !w || !focus || !owner || focus != owner->window()->windowHandle())
+        return;
+    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    // An X window manager shows a minimised window again when asked to activate it; a Wayland compositor does
+    // so only on a token from the player's latest input to the window asking, which the blocked window never
+    // saw. There the dialog's surface is unmapped and mapped again, as a new window that is not minimised; the
+    // dialog itself stays shown, so its modal session goes on.
+    if (OnWayland() && w->handle()) {
+        w->handle()->setVisible(false);
+        w->handle()->setVisible(true);
+    }
+    raise();
+    activateWindow();
+}
+
+void TFormAbout::changeEvent(QEvent* event)
+{
+    // The dialog has one size; a title bar that offers to maximise it anyway (see showEvent) is undone.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+    QDialog::changeEvent(event);
 }
 
 void TFormAbout::moveEvent(QMoveEvent* event)

@@ -9,6 +9,7 @@
 #include "platform/URLLabel.h"
 
 class QPlainTextEdit;
+class QWindow;
 class QPushButton;
 
 // A label that may fit its size to its caption, keeping the edge its alignment names.
@@ -49,8 +50,11 @@ protected:
     // Centred on the desktop, frame included, wherever the owner is.
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The blocked owner became the active window: the dialog is shown again and activated.
+    void FocusWindowChanged(QWindow* focus);
     void ShowIcon();
     // Puts the outer frame, taken to be FFrame around the dialog, in the middle of the desktop.
     void PlaceCentred();

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Application.h"
+
 namespace {
 
 TMouseButton ToButton(Qt::MouseButton b)
@@ -217,7 +219,7 @@ bool TPaintBox::eventFilter(QObject* watched, QEvent* event)
     // compositor keeps the window's last picture: there an expose (after a configure, or when the toolkit
     // hears from a late compositor again) asks for nothing that is lost, and a new size or scale is seen by
     // the resize and the canvas's fit.
-    static const bool keptByCompositor = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    static const bool keptByCompositor = OnWayland();
     if (watched == FWatchedWindow && event->type() == QEvent::Expose && FWatchedWindow->isExposed() &&
         !keptByCompositor)
         FPaintAsked = true;

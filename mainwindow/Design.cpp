@@ -26,6 +26,8 @@ namespace {
 constexpr int DesignClientWidth = 746;
 constexpr int DesignClientHeight = 337;
 constexpr int SidePanelWidth = 216;
+// The narrowest board that holds the three pegs of the start's five disks with their margins: 15 + 3 x (148 + 15).
+constexpr int MinimumBoardWidth = 504;
 
 QLabel* StaticText(QWidget* parent, int left, int top)
 {
@@ -201,6 +203,9 @@ void TMainfrm::CreateControls()
     StaticText5->setBuddy(edtSpeed);
 
     move(304, 174);
+    // Below it the side panel, laid out for the design's height, would lose its lower part, and the board its
+    // pegs; the menu bar above needs less width.
+    FClient->setMinimumSize(MinimumBoardWidth + SidePanelWidth, DesignClientHeight);
     FClient->resize(DesignClientWidth, DesignClientHeight);
     AlignControls();
 }

@@ -4,14 +4,34 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QMessageBox>
+#include <QTimer>
+#include <chrono>
 #include <clocale>
 #include <cstring>
 #include <langinfo.h>
+#include <utility>
+#include <vector>
 #include <wayland-client.h>
 
 namespace {
 
 TApplication TheApplication;
+
+// The settings of the environment that the program made for the toolkit, with the values it gave them.
+std::vector<std::pair<QByteArray, QByteArray>>& OwnSettings()
+{
+    static std::vector<std::pair<QByteArray, QByteArray>> settings;
+    return settings;
+}
+
+// Gives the toolkit a setting of the program's own, unless the user has set it.
+void SetOwnSetting(const char* name, const QByteArray& value)
+{
+    if (qEnvironmentVariableIsSet(name))
+        return;
+    qputenv(name, value);
+    OwnSettings().emplace_back(name, value);
+}
 
 bool IsUtf8(const char* codeset)
 {
@@ -67,14 +87,13 @@ bool CompositorDrawsFrames()
 // A value the user set stands, as does a shell other than xdg-shell, which has no such protocol.
 void LeaveFramesToTheCompositor()
 {
-    if (QGuiApplication::platformName() != QLatin1String("wayland") ||
-        qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
+    if (!OnWayland() || qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
         return;
     const QByteArray shell = qgetenv("QT_WAYLAND_SHELL_INTEGRATION");
     if (!shell.isEmpty() && shell != "xdg-shell")
         return;
     if (CompositorDrawsFrames())
-        qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
+        SetOwnSetting("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
 }
 
 }  // namespace
@@ -87,6 +106,30 @@ void PrepareDisplayConnection()
     // cost a round trip to the server before each one, so they go over the connection itself.
     if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
+bool OnWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void WithUserEnvironment(const std::function<void()>& launch)
+{
+    for (const auto& setting : OwnSettings())
+        qunsetenv(setting.first.constData());
+    launch();
+    // On Wayland, Qt 6.8 first asks the compositor for a token that lets the started program raise its window,
+    // and starts it with the environment of the moment the answer comes. The toolkit reads the settings again for
+    // every new window it makes; one made meanwhile (a context menu) merely goes without them.
+    static int pending = 0;
+    ++pending;
+    QTimer::singleShot(std::chrono::seconds(5), qApp, [] {
+        if (--pending > 0)
+            return;
+        for (const auto& setting : OwnSettings())
+            if (!qEnvironmentVariableIsSet(setting.first.constData()))
+                qputenv(setting.first.constData(), setting.second);
+    });
 }
 
 void TApplication::Initialize()
@@ -105,8 +148,7 @@ void TApplication::Initialize()
     // animations hold the loop, so a late callback just before one would keep it off the screen to its end.
     // With no time limit every frame is handed over and the compositor shows it when it can. Read when a
     // window is made; a value the user set stands.
-    if (!qEnvironmentVariableIsSet("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT"))
-        qputenv("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT", "0");
+    SetOwnSetting("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT", "0");
     LeaveFramesToTheCompositor();
     // The main form is released when it closes; the loop ends with it.
     QApplication::setQuitOnLastWindowClosed(true);

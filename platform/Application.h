@@ -14,6 +14,14 @@ using TMessageBoxHandler = std::function<int(const QString& text, const QString&
 // Settings of the connection to the display; call before the toolkit's application is created.
 void PrepareDisplayConnection();
 
+// True when the toolkit talks to a Wayland compositor, through any of its Wayland plugins (wayland, wayland-egl).
+bool OnWayland();
+
+// Runs launch with the environment as the user gave it: the settings the program made for the toolkit, for
+// itself alone, are taken out, so that a program started from launch does not inherit them. They stay out for
+// a few seconds afterwards, since the toolkit may start the program only once the compositor has answered.
+void WithUserEnvironment(const std::function<void()>& launch);
+
 class TApplication {
 public:
     // Needs the toolkit's application to exist already.

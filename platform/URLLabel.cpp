@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "platform/Accessible.h"
+#include "platform/Application.h"
 #include "platform/Colors.h"
 
 namespace {
@@ -42,7 +43,11 @@ void TRzURLLabel::SetCaption(const QString& caption)
 void TRzURLLabel::Click()
 {
     const TURLHandler& handler = Handler();
-    const bool opened = handler ? handler(FURL) : QDesktopServices::openUrl(QUrl(FURL));
+    bool opened = false;
+    if (handler)
+        opened = handler(FURL);
+    else
+        WithUserEnvironment([&] { opened = QDesktopServices::openUrl(QUrl(FURL)); });
     if (opened && !FVisited) {
         FVisited = true;
         ApplyColor();

@@ -206,6 +206,32 @@ TEST_F(AboutTest, ClosesByItsButtonOrCloseBoxButNotByEnterOrEscapeElsewhere)
     }
 }
 
+TEST_F(AboutTest, MinimisedItComesBackWhenTheBlockedMainWindowIsActivatedAndAMaximiseIsUndone)
+{
+    Mainfrm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Mainfrm));
+    ASSERT_TRUE(WithAboutShown(Mainfrm, [this](TFormAbout& d) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        const QPoint place = d.pos();
+        d.showMaximized();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(d.isMaximized());
+        EXPECT_EQ(d.size(), QSize(351, 308));
+        EXPECT_EQ(d.pos(), place);
+
+        d.showMinimized();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(d.isMinimized());
+        // The player turns to the main window the dialog blocks.
+        Mainfrm.windowHandle()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !d.isMinimized(); }, 2000))
+            << "the dialog stays minimised with the main window blocked";
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), &d) << "the modal session ended";
+        d.close();
+    }));
+}
+
 TEST_F(AboutTest, LinksLookLikeLinksAndTurnVisitedOnlyWhenTheDesktopOpensThem)
 {
     ASSERT_TRUE(WithAboutShown(Mainfrm, [](TFormAbout& d) {

@@ -7,9 +7,7 @@
 #include <QPixmap>
 #include <QRect>
 #include <QScreen>
-#include <cstdio>
 #include <cstdlib>
-#include <ostream>
 
 #include "XSuite.h"
 
@@ -19,45 +17,6 @@ using namespace std::chrono_literals;
 
 const char* const TitlePattern = "^汉诺塔益智游戏\\(简洁版\\)$";
 constexpr int SurfaceHeight = 337;
-
-// A window's inside as the X server places it, and the frame the window manager drew around it.
-struct TFramedWindow {
-    QRect Inside;
-    int Left = 0, Right = 0, Top = 0, Bottom = 0;  // _NET_FRAME_EXTENTS
-    bool Framed = false;
-
-    QRect Frame() const { return Inside.adjusted(-Left, -Top, Right, Bottom); }
-};
-
-std::ostream& operator<<(std::ostream& os, const TFramedWindow& w)
-{
-    const QRect f = w.Frame();
-    return os << "inside " << w.Inside.width() << "x" << w.Inside.height() << " at (" << w.Inside.x() << ","
-              << w.Inside.y() << "), frame extents " << w.Left << "," << w.Right << "," << w.Top << "," << w.Bottom
-              << (w.Framed ? "" : " (none published)") << ", frame " << f.width() << "x" << f.height() << " at ("
-              << f.x() << "," << f.y() << ")";
-}
-
-// The number after `label` in xwininfo's report.
-int InfoValue(const std::string& info, const std::string& label)
-{
-    const std::size_t at = info.find(label);
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
-}
-
-TFramedWindow Measure(const std::string& window)
-{
-    TFramedWindow w;
-    const std::string info = RunCommand({"xwininfo", "-id", window}).Output;
-    w.Inside = QRect(InfoValue(info, "Absolute upper-left X:"), InfoValue(info, "Absolute upper-left Y:"),
-                     InfoValue(info, "Width:"), InfoValue(info, "Height:"));
-    // `_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom`
-    const std::string extents = RunCommand({"xprop", "-id", window, "_NET_FRAME_EXTENTS"}).Output;
-    const std::size_t eq = extents.find("= ");
-    w.Framed = eq != std::string::npos &&
-               std::sscanf(extents.c_str() + eq + 2, "%d, %d, %d, %d", &w.Left, &w.Right, &w.Top, &w.Bottom) == 4;
-    return w;
-}
 
 class WindowManagerTest : public ::testing::Test {
 protected:

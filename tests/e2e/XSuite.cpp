@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QRect>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -65,4 +66,38 @@ std::vector<std::pair<int, int>> MenuItems(const QImage& shot, const QRect& bar,
             items.push_back({x, x});
     }
     return items;
+}
+
+std::ostream& operator<<(std::ostream& os, const TFramedWindow& w)
+{
+    const QRect f = w.Frame();
+    return os << "inside " << w.Inside.width() << "x" << w.Inside.height() << " at (" << w.Inside.x() << ","
+              << w.Inside.y() << "), frame extents " << w.Left << "," << w.Right << "," << w.Top << "," << w.Bottom
+              << (w.Framed ? "" : " (none published)") << ", frame " << f.width() << "x" << f.height() << " at ("
+              << f.x() << "," << f.y() << ")";
+}
+
+namespace {
+
+// The number after `label` in xwininfo's report.
+int InfoValue(const std::string& info, const std::string& label)
+{
+    const std::size_t at = info.find(label);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
+}
+
+}  // namespace
+
+TFramedWindow Measure(const std::string& window)
+{
+    TFramedWindow w;
+    const std::string info = RunCommand({"xwininfo", "-id", window}).Output;
+    w.Inside = QRect(InfoValue(info, "Absolute upper-left X:"), InfoValue(info, "Absolute upper-left Y:"),
+                     InfoValue(info, "Width:"), InfoValue(info, "Height:"));
+    // `_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom`
+    const std::string extents = RunCommand({"xprop", "-id", window, "_NET_FRAME_EXTENTS"}).Output;
+    const std::size_t eq = extents.find("= ");
+    w.Framed = eq != std::string::npos &&
+               std::sscanf(extents.c_str() + eq + 2, "%d, %d, %d, %d", &w.Left, &w.Right, &w.Top, &w.Bottom) == 4;
+    return w;
 }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <chrono>
+#include <QRect>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,7 +15,6 @@
 
 class QGuiApplication;
 class QImage;
-class QRect;
 
 class TXSuite {
 public:
@@ -49,3 +50,17 @@ std::vector<std::pair<int, int>> MenuItems(const QImage& shot, const QRect& bar,
 
 // X, Y, WIDTH and HEIGHT of a window as xdotool reports them; zeros for a window it does not know.
 std::map<std::string, int> WindowGeometry(const std::string& window);
+
+// A window's inside as the X server places it, and the frame the window manager drew around it.
+struct TFramedWindow {
+    QRect Inside;
+    int Left = 0, Right = 0, Top = 0, Bottom = 0;  // _NET_FRAME_EXTENTS
+    bool Framed = false;
+
+    QRect Frame() const { return Inside.adjusted(-Left, -Top, Right, Bottom); }
+};
+
+std::ostream& operator<<(std::ostream& os, const TFramedWindow& w);
+
+// The window's place (xwininfo) and the frame extents its window manager publishes (xprop).
+TFramedWindow Measure(const std::string& window);

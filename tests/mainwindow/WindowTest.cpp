@@ -195,6 +195,31 @@ TEST(WindowTest, ResizingKeepsTheSidePanelAndThePlayersListInPlace)
     EXPECT_EQ(w.PaintBoxRoverOriru->Canvas.Width(), 730);
 }
 
+TEST(WindowTest, ShrinkingStopsAtTheMinimumWithTheSidePanelWholeAndThreePegsOnTheBoard)
+{
+    TMainfrmProbe w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.resize(100, 50);
+    QApplication::processEvents();
+    ASSERT_EQ(w.centralWidget()->size(), QSize(720, 337));
+    EXPECT_EQ(w.PaintBoxRoverOriru->geometry(), QRect(0, 0, 504, 337));
+    EXPECT_EQ(w.GroupBox1->geometry(), QRect(504, 0, 216, 337));
+    // Every control of the side panel lies inside it, as at the design size.
+    for (QWidget* child : w.GroupBox1->findChildren<QWidget*>()) {
+        if (!child->isVisible())
+            continue;
+        const QRect inPanel(child->mapTo(w.GroupBox1, QPoint(0, 0)), child->size());
+        EXPECT_TRUE(w.GroupBox1->rect().contains(inPanel)) << child->metaObject()->className();
+    }
+    EXPECT_EQ(w.clbRecord->height(), 35);
+    EXPECT_LT(w.MainMenu1->actionGeometry(w.NExit).right(), w.width());
+    // The start's five disks: the third peg ends inside the board.
+    w.PaintBoxRoverOriru->repaint();
+    EXPECT_LT(w.Peg(3).BoundsRect().Right, 504);
+    EXPECT_GT(w.Peg(3).BoundsRect().Right, 480);
+}
+
 struct CountCase {
     const char* text;
     const char* message;  // nullptr: a new game starts

@@ -210,12 +210,30 @@ void TMainfrm::ShowSelectedPeg()
 void TMainfrm::BoardChanged(const QString& message)
 {
     ShowSelectedPeg();
-    // The reader's focus follows the chosen peg, which it then reads with its disks; a step that leaves the
-    // chosen peg where it was is heard by its message alone.
-    const bool chosenMoved = FSelectedPeg != FReaderPeg;
-    FReaderPeg = FSelectedPeg;
-    if (!QAccessible::isActive())
+    FBoardDescriptionHeld = true;
+    if (!PaintBoxRoverOriru->hasFocus()) {
+        DescribeBoard();
+    } else if (FSelectedPeg != FReaderPeg) {
+        // The reader's focus follows the chosen peg, which it reads afresh with its disks.
+        FReaderPeg = FSelectedPeg;
+        QAccessibleInterface* board = QAccessible::isActive() ? QAccessible::queryAccessibleInterface(PaintBoxRoverOriru)
+                                                              : nullptr;
+        if (board) {
+            QAccessibleEvent focus(board->child(FSelectedPeg - 1), QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
+    }
+    FStatusLine->Announce(message);
+}
+
+void TMainfrm::DescribeBoard()
+{
+    // Readers speak a change of the description of what has their focus, or of what holds it: while the board has
+    // the keyboard's focus a step is heard by its message, and the board's new words are told when it loses it,
+    // so that a reader keeping them finds them fresh when it comes back.
+    if (!FBoardDescriptionHeld || !QAccessible::isActive())
         return;
+    FBoardDescriptionHeld = false;
     QAccessibleInterface* board = QAccessible::queryAccessibleInterface(PaintBoxRoverOriru);
     if (!board)
         return;
@@ -225,11 +243,6 @@ void TMainfrm::BoardChanged(const QString& message)
         QAccessibleEvent pegDescribed(board->child(peg - 1), QAccessible::DescriptionChanged);
         QAccessible::updateAccessibility(&pegDescribed);
     }
-    if (chosenMoved && PaintBoxRoverOriru->hasFocus()) {
-        QAccessibleEvent focus(board->child(FSelectedPeg - 1), QAccessible::Focus);
-        QAccessible::updateAccessibility(&focus);
-    }
-    FStatusLine->Announce(message);
 }
 
 void InstallBoardAccessibility()

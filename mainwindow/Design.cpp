@@ -108,6 +108,7 @@ void TMainfrm::CreateControls()
     FStatusLine = new TStatusLine(FClient);
 
     PaintBoxRoverOriru = new TPaintBox(FClient);
+    PaintBoxRoverOriru->installEventFilter(this);
     PaintBoxRoverOriru->Color = Color;
     PaintBoxRoverOriru->Font.Name = "Arial";
     PaintBoxRoverOriru->Font.Size = 8;
@@ -233,6 +234,10 @@ bool TMainfrm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == FClient && event->type() == QEvent::Resize)
         AlignControls();
+    if (watched == PaintBoxRoverOriru && event->type() == QEvent::FocusIn)
+        FReaderPeg = 0;
+    if (watched == PaintBoxRoverOriru && event->type() == QEvent::FocusOut)
+        DescribeBoard();
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -178,6 +178,8 @@ protected:
     void SelectPeg(int peg);
     // Shows the chosen peg's mark and tells a screen reader what changed, at once, with message spoken.
     void BoardChanged(const QString& message = QString());
+    // Tells a screen reader the board's and the pegs' new descriptions, if any are held back.
+    void DescribeBoard();
     // Marks the chosen peg for the keyboard, around the peg, its label and a disk carried over it.
     void ShowSelectedPeg();
 
@@ -192,8 +194,10 @@ protected:
     std::array<std::unique_ptr<THaulm>, 4> FPegs;
     // The peg the keyboard works on: the one last chosen, lifted from or carried over.
     int FSelectedPeg = 1;
-    // The chosen peg as a screen reader was last told of it.
-    int FReaderPeg = 1;
+    // The peg that has the screen reader's focus while the board has the keyboard's, 0 before the first step there.
+    int FReaderPeg = 0;
+    // The board's description changed while it had the keyboard's focus, and a reader has not been told.
+    bool FBoardDescriptionHeld = false;
     // Where the board's steps are announced to a screen reader; never shown.
     TStatusLine* FStatusLine = nullptr;
 

@@ -188,33 +188,33 @@ TEST_F(AccessibilityTest, TheBoardSaysWhatLiesOnEachPegAndEachStepIsHeardAsItHap
          {QStringLiteral("选中X杆：2个盘子，从下到上：3、2；拿起了盘子1；盘子1在上方"),
           QStringLiteral("X杆 2个盘子，从下到上：3、2；拿起了盘子1；盘子1在上方"), emptyY, emptyZ},
          {lift1},
-         {}},
+         {QStringLiteral("X杆")}},
         {"a disk carried",
          {K::Key_X, K::Key_Right},
          {QStringLiteral("选中Y杆：空；盘子1在上方"), QStringLiteral("X杆 2个盘子，从下到上：3、2；拿起了盘子1"),
           QStringLiteral("Y杆 空；盘子1在上方"), emptyZ},
          {lift1},
-         {QStringLiteral("Y杆")}},
+         {QStringLiteral("X杆"), QStringLiteral("Y杆")}},
         {"a move",
          {K::Key_X, K::Key_Z},
          {QStringLiteral("选中Z杆：1个盘子，从下到上：1"), QStringLiteral("X杆 2个盘子，从下到上：3、2"), emptyY,
           QStringLiteral("Z杆 1个盘子，从下到上：1")},
          {lift1, QStringLiteral("步数 1:   X -> Z")},
-         {QStringLiteral("Z杆")}},
+         {QStringLiteral("X杆"), QStringLiteral("Z杆")}},
         {"a refused drop",
          {K::Key_X, K::Key_Z, K::Key_X, K::Key_Z},
          {QStringLiteral("选中Z杆：1个盘子，从下到上：1"), QStringLiteral("X杆 2个盘子，从下到上：3、2"), emptyY,
           QStringLiteral("Z杆 1个盘子，从下到上：1")},
          {lift1, QStringLiteral("步数 1:   X -> Z"), QStringLiteral("从X杆拿起盘子2"),
           QStringLiteral("盘子2放回X杆：盘子不能放在比它小的盘子上")},
-         {QStringLiteral("Z杆"), QStringLiteral("X杆"), QStringLiteral("Z杆")}},
+         {QStringLiteral("X杆"), QStringLiteral("Z杆"), QStringLiteral("X杆"), QStringLiteral("Z杆")}},
         {"a drop on its own peg", {K::Key_X, K::Key_X}, {QStringLiteral("选中X杆：3个盘子，从下到上：3、2、1"), startX, emptyY, emptyZ},
-         {lift1, QStringLiteral("盘子1放回X杆")}, {}},
+         {lift1, QStringLiteral("盘子1放回X杆")}, {QStringLiteral("X杆")}},
         {"a carry put back",
          {K::Key_X, K::Key_Right, K::Key_Escape},
          {QStringLiteral("选中X杆：3个盘子，从下到上：3、2、1"), startX, emptyY, emptyZ},
          {lift1, QStringLiteral("盘子1放回X杆")},
-         {QStringLiteral("Y杆"), QStringLiteral("X杆")}},
+         {QStringLiteral("X杆"), QStringLiteral("Y杆"), QStringLiteral("X杆")}},
         {"a win",
          {K::Key_X, K::Key_Z, K::Key_X, K::Key_Y, K::Key_Z, K::Key_Y, K::Key_X, K::Key_Z, K::Key_Y, K::Key_X,
           K::Key_Y, K::Key_Z, K::Key_X, K::Key_Z},
@@ -230,6 +230,7 @@ TEST_F(AccessibilityTest, TheBoardSaysWhatLiesOnEachPegAndEachStepIsHeardAsItHap
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         w.StartGame(3);
+        w.clbUser->setFocus();
         w.PaintBoxRoverOriru->setFocus();
         events.clear();
         Keys(c.keys);
@@ -238,11 +239,15 @@ TEST_F(AccessibilityTest, TheBoardSaysWhatLiesOnEachPegAndEachStepIsHeardAsItHap
             EXPECT_EQ(Heard(), c.heard);
             EXPECT_EQ(Focused(), c.focused);
         }
-        // Every key that changed the board told the reader at once, with the new words.
+        // While the board has the keyboard's focus its steps are heard by their messages alone, since readers
+        // speak a description change of what holds their focus too; its new words are told once it loses it.
+        EXPECT_EQ(BoardEvents(), QStringList());
+        const std::vector<TEventSeen> heard = events;
+        w.clbUser->setFocus();
         if (!c.keys.empty()) {
-            ASSERT_FALSE(BoardEvents().isEmpty());
-            EXPECT_EQ(BoardEvents().back(), c.read[0]);
+            EXPECT_EQ(BoardEvents(), QStringList{c.read[0]});
         }
+        events = heard;
     }
     // The winning move is heard once, with the win and the number of moves.
     ASSERT_FALSE(Heard().isEmpty());

@@ -526,9 +526,12 @@ void AnnounceLineChecked(QWidget* list, int index)
     changed.checked = true;
     QAccessibleStateChangeEvent ticked(line, changed);
     QAccessible::updateAccessibility(&ticked);
-    // Readers speak nothing of a tick on the item that has their focus, only its expanded state.
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    // Orca 43, the reader beside this toolkit on Debian 12, speaks nothing of a tick on the item that has its
+    // focus, only its expanded state; Orca 48, beside Qt 6.8, speaks the tick itself.
     if (list->hasFocus())
         Announce(list, line->state().checked ? QStringLiteral("已勾选") : QStringLiteral("未勾选"));
+#endif
 }
 
 void AnnounceLinesChanged(QWidget* list)

@@ -5,6 +5,8 @@
 // a new game, a demonstration, the clock field and the About box's rules.
 #include <gtest/gtest.h>
 
+#include <QtGlobal>
+
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -329,8 +331,13 @@ TEST_F(Orca, AGamePlayedByKeysIsHeardStepByStep)
     Expect("Down", {"步数 2:   X -> Y"});
     Expect("End", {"步数 7:   X -> Z"});
     Expect("Home", {"步数 1:   X -> Z"});
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    Expect("space", {"checked"}, {"not checked"});
+    Expect("space", {"not checked"});
+#else
     Expect("space", {"已勾选"});
     Expect("space", {"未勾选"});
+#endif
 
     // A new game by Enter on the board.
     Press("Tab");

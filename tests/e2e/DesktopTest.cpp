@@ -203,7 +203,7 @@ protected:
 
     void StartProgram()
     {
-        // A stand-in for the desktop's opener of links, first in the program's PATH: it notes the environment
+        // The test's own opener of links, first in the program's PATH: it notes the environment
         // that the program hands on.
         mkdir((FDir + "/bin").c_str(), 0700);
         {

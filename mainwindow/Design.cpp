@@ -76,6 +76,9 @@ TMainfrm::TMainfrm(QWidget* parent) : QMainWindow(parent)
 
 TMainfrm::~TMainfrm()
 {
+    // The controls go after this object's own fields: no focus change they cause may reach them.
+    disconnect(FFocusWatch);
+    PaintBoxRoverOriru->removeEventFilter(this);
     if (Mainfrm == this)
         Mainfrm = nullptr;
 }
@@ -97,7 +100,7 @@ void TMainfrm::CreateControls()
     NExit = MainMenu1->addAction(QString());
     connect(NExit, &QAction::triggered, this, [this] { NExitClick(NExit); });
     connect(NAbout, &QAction::triggered, this, [this] { NAboutClick(NAbout); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    FFocusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (now == MainMenu1 && old && old->window() == this)
             FFocusBeforeMenu = old;
     });

@@ -208,6 +208,7 @@ private:
     QWidget* FClient = nullptr;
     // The control that had the keyboard's focus before the menu bar took it, where the About box gives it back.
     QPointer<QWidget> FFocusBeforeMenu;
+    QMetaObject::Connection FFocusWatch;
 };
 
 extern TMainfrm* Mainfrm;

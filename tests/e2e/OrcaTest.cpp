@@ -14,7 +14,6 @@
 #include <mutex>
 #include <poll.h>
 #include <pty.h>
-#include <regex>
 #include <signal.h>
 #include <sys/wait.h>
 #include <thread>
@@ -142,8 +141,7 @@ private:
     }
     void ReadLog()
     {
-        // Orca 43 writes the voice after the text on the same line, Orca 48 alone on the next.
-        static const std::regex Speech("SPEECH OUTPUT: '(.*?)'(\\s*\\{.*\\})?\\s*$");
+        static const std::string Marker = "SPEECH OUTPUT: '";
         std::string buffer;
         char chunk[65536];
         while (!FStopping) {
@@ -160,10 +158,20 @@ private:
                 buffer.erase(0, at + 1);
                 if (!line.empty() && line.back() == '\r')
                     line.pop_back();
-                std::smatch m;
-                if (!std::regex_search(line, m, Speech))
+                const std::size_t start = line.find(Marker);
+                if (start == std::string::npos)
                     continue;
-                std::string text = m[1];
+                const std::string rest = line.substr(start + Marker.size());
+                // Orca 43 writes the voice after the text on the same line ('text'{...} or 'text' {...}),
+                // Orca 48 alone on the next.
+                std::size_t end = rest.find("'{");
+                if (end == std::string::npos)
+                    end = rest.find("' {");
+                if (end == std::string::npos)
+                    end = rest.rfind('\'');
+                if (end == std::string::npos)
+                    continue;
+                std::string text = rest.substr(0, end);
                 while (!text.empty() && text.back() == ' ')
                     text.pop_back();
                 if (text.empty())

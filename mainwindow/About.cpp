@@ -15,6 +15,6 @@ void TMainfrm::NAboutClick(TObject*)
     FormAbout = nullptr;
     // Opened from the menu by the keys, the box would hand the focus back to the menu bar; the player goes on
     // where they were before the menu.
-    if (FFocusBeforeMenu && (!focusWidget() || focusWidget() == MainMenu1))
-        FFocusBeforeMenu->setFocus(Qt::OtherFocusReason);
+    if (QWidget* before = *FFocusBeforeMenu; before && (!focusWidget() || focusWidget() == MainMenu1))
+        before->setFocus(Qt::OtherFocusReason);
 }

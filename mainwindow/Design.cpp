@@ -76,8 +76,7 @@ TMainfrm::TMainfrm(QWidget* parent) : QMainWindow(parent)
 
 TMainfrm::~TMainfrm()
 {
-    // The controls go after this object's own fields: no focus change they cause may reach them.
-    disconnect(FFocusWatch);
+    // The board's focus events use this object's fields, which go before the controls.
     PaintBoxRoverOriru->removeEventFilter(this);
     if (Mainfrm == this)
         Mainfrm = nullptr;
@@ -100,10 +99,14 @@ void TMainfrm::CreateControls()
     NExit = MainMenu1->addAction(QString());
     connect(NExit, &QAction::triggered, this, [this] { NExitClick(NExit); });
     connect(NAbout, &QAction::triggered, this, [this] { NAboutClick(NAbout); });
-    FFocusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (now == MainMenu1 && old && old->window() == this)
-            FFocusBeforeMenu = old;
-    });
+    // The focus changes also while the window is taken down, after its own fields are gone: the watch keeps what
+    // it needs apart from them.
+    connect(qApp, &QApplication::focusChanged, MainMenu1,
+            [menu = QPointer<QWidget>(MainMenu1), window = QPointer<QWidget>(this),
+             before = FFocusBeforeMenu](QWidget* old, QWidget* now) {
+                if (now == menu && old && old->window() == window)
+                    *before = old;
+            });
 
     FClient = new QWidget(this);
     setCentralWidget(FClient);

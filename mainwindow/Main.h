@@ -207,8 +207,7 @@ private:
 
     QWidget* FClient = nullptr;
     // The control that had the keyboard's focus before the menu bar took it, where the About box gives it back.
-    QPointer<QWidget> FFocusBeforeMenu;
-    QMetaObject::Connection FFocusWatch;
+    std::shared_ptr<QPointer<QWidget>> FFocusBeforeMenu = std::make_shared<QPointer<QWidget>>();
 };
 
 extern TMainfrm* Mainfrm;

@@ -263,6 +263,20 @@ protected:
         std::cout << keys << " | " << said << "\n";
         return said;
     }
+    // Presses keys and listens until Orca has said awaited, at most timeout; answers all it said meanwhile.
+    std::string PressAndAwait(const std::string& keys, const std::string& awaited, std::chrono::milliseconds timeout)
+    {
+        std::string said = Press(keys);
+        const auto end = Clock::now() + timeout;
+        while (said.find(awaited) == std::string::npos && Clock::now() < end) {
+            const std::string more = TOrca::Joined(FOrca->Listen());
+            if (!more.empty()) {
+                std::cout << "  (later) | " << more << "\n";
+                said += " | " + more;
+            }
+        }
+        return said;
+    }
     // Presses keys and checks that Orca said each of heard, and none of unheard.
     void Expect(const std::string& keys, const std::vector<std::string>& heard,
                 const std::vector<std::string>& unheard = {})
@@ -326,9 +340,9 @@ TEST_F(Orca, AGamePlayedByKeysIsHeardStepByStep)
     Expect("x", {"从X杆拿起盘子1"});
     Expect("Right", {"Y杆"});
     Expect("Right", {"Z杆", "盘子1在上方"});
-    // The program holds itself for the victory text right after it tells the win, and Orca asks the program of
-    // what it is told before it speaks: heard as the text settles.
-    const std::string win = Press("space", 2500ms);
+    // The program holds itself for the victory text right after it tells the win, and Orca 43 asks the program of
+    // what it is told before it speaks: heard as the text settles, later on a slow (sanitizer) build.
+    const std::string win = PressAndAwait("space", "赢了", 40s);
     EXPECT_NE(win.find("步数 7:   X -> Z，赢了，共7步"), std::string::npos) << win;
     EXPECT_EQ(win.find("赢了"), win.rfind("赢了")) << "the win was said more than once: " << win;
     Expect("KP_Enter", {"Z杆", "3个盘子，从下到上：3、2、1"});

@@ -223,9 +223,11 @@ protected:
     // grow, shake and stay on the screen; with lateAtTheDrop the compositor is late when the disk is dropped.
     void WinOneDiskGame(bool lateAtTheDrop)
     {
-        EnterCount("1");
-        ASSERT_TRUE(ShowsSoon(80, 286, Green)) << "Enter in the count field did not start a one-disk game";
         const QRgb face = At(Shot(), S * 300, S * 100);
+        EnterCount("1");
+        // The start's bottom disk covers column 60 too, and shows before the new game does on a slow build.
+        ASSERT_TRUE(ShowsSoon(60, 286, face)) << "Enter in the count field did not start a one-disk game";
+        ASSERT_TRUE(ShowsSoon(80, 286, Green)) << "Enter in the count field did not start a one-disk game";
         Board(Shot()).ExpectDisk({66, 283, 94, 290}, face);
 
         MoveTo(30, 250);

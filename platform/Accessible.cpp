@@ -490,12 +490,20 @@ void InstallPlatformAccessibility()
     QAccessible::installFactory(PlatformFactory);
 }
 
-void AnnounceLineAdded(QWidget* list, int index)
+namespace {
+// The interface of a list's line while a reader listens, else none.
+QAccessibleInterface* ListLine(QWidget* list, int index)
 {
     if (!QAccessible::isActive())
-        return;
+        return nullptr;
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
-    QAccessibleInterface* line = iface ? iface->child(index) : nullptr;
+    return iface ? iface->child(index) : nullptr;
+}
+}  // namespace
+
+void AnnounceLineAdded(QWidget* list, int index)
+{
+    QAccessibleInterface* line = ListLine(list, index);
     if (!line)
         return;
     QAccessibleEvent created(line, QAccessible::ObjectCreated);
@@ -504,10 +512,7 @@ void AnnounceLineAdded(QWidget* list, int index)
 
 void AnnounceCurrentLine(QWidget* list, int index)
 {
-    if (!QAccessible::isActive() || !list->hasFocus())
-        return;
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
-    QAccessibleInterface* line = iface ? iface->child(index) : nullptr;
+    QAccessibleInterface* line = list->hasFocus() ? ListLine(list, index) : nullptr;
     if (!line)
         return;
     QAccessibleEvent focus(line, QAccessible::Focus);
@@ -516,10 +521,7 @@ void AnnounceCurrentLine(QWidget* list, int index)
 
 void AnnounceLineChecked(QWidget* list, int index)
 {
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
-    QAccessibleInterface* line = iface ? iface->child(index) : nullptr;
+    QAccessibleInterface* line = ListLine(list, index);
     if (!line)
         return;
     QAccessible::State changed;

@@ -115,17 +115,6 @@ protected:
         return PollUntil([&] { return At(Shot(), x, y) == colour; }, timeout);
     }
 
-    void Xdo(std::vector<std::string> args) const
-    {
-        args.insert(args.begin(), "xdotool");
-        const TCommandResult r = RunCommand(args);
-        std::string line;
-        for (const std::string& a : args)
-            line += a + " ";
-        ASSERT_TRUE(r.Started) << "cannot run xdotool (make test installs it)";
-        ASSERT_EQ(r.ExitCode, 0) << line;
-    }
-
     // Pointer actions at surface (client) coordinates.
     void MoveTo(int x, int y) const
     {

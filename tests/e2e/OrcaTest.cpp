@@ -242,13 +242,6 @@ protected:
         std::cout << "window shown | " << start << "\n";
         ASSERT_NE(start.find("汉诺塔益智游戏(简洁版)"), std::string::npos) << "Orca never spoke of the window: " << start;
     }
-    void Xdo(std::vector<std::string> args) const
-    {
-        args.insert(args.begin(), "xdotool");
-        const TCommandResult r = RunCommand(args);
-        ASSERT_TRUE(r.Started) << "cannot run xdotool (make test installs it)";
-        ASSERT_EQ(r.ExitCode, 0) << args[1];
-    }
     // Presses keys as a player does, on the focused window, and answers what Orca said of them.
     std::string Press(const std::string& keys, std::chrono::milliseconds settle = 900ms)
     {

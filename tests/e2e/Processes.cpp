@@ -1,6 +1,8 @@
 // Starting, watching and ending child processes with posix_spawn; Xvfb announces its display on a pipe.
 #include "Processes.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -457,4 +459,15 @@ void TSwayServer::Stop()
 void TSwayServer::Continue()
 {
     kill(FProcess.Pid(), SIGCONT);
+}
+
+void Xdo(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "xdotool");
+    const TCommandResult r = RunCommand(args);
+    ASSERT_TRUE(r.Started) << "cannot run xdotool (make test installs it)";
+    std::string line;
+    for (const std::string& a : args)
+        line += a + " ";
+    ASSERT_EQ(r.ExitCode, 0) << line;
 }

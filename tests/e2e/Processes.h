@@ -99,6 +99,9 @@ private:
     std::string FClientDir;  // the clients'
 };
 
+// Runs xdotool with args (its subcommand first) and fails the test, naming the command, unless it succeeds.
+void Xdo(std::vector<std::string> args);
+
 // Polls condition until it holds or timeout passes; answers the last result.
 template <typename F>
 bool PollUntil(F condition, std::chrono::milliseconds timeout, std::chrono::milliseconds step = std::chrono::milliseconds(50))

@@ -77,14 +77,6 @@ protected:
         return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
     }
 
-    void Xdo(std::vector<std::string> args) const
-    {
-        args.insert(args.begin(), "xdotool");
-        const TCommandResult r = RunCommand(args);
-        ASSERT_TRUE(r.Started) << "cannot run xdotool (make test installs it)";
-        ASSERT_EQ(r.ExitCode, 0) << args[1];
-    }
-
     // The pointer at a logical point of the surface: the device pixel at the middle of its S x S block.
     void MoveTo(int x, int y) const
     {

@@ -146,16 +146,6 @@ protected:
         return text;
     }
 
-    void Xdo(std::vector<std::string> args) const
-    {
-        args.insert(args.begin(), "xdotool");
-        const TCommandResult r = RunCommand(args);
-        ASSERT_TRUE(r.Started) << "cannot run xdotool (make test installs it)";
-        std::string line;
-        for (const std::string& a : args)
-            line += a + " ";
-        ASSERT_EQ(r.ExitCode, 0) << line;
-    }
     void Key(const std::string& key) const { Xdo({"key", "--window", FWindow, key}); }
 
     QImage Shot() const

@@ -127,14 +127,6 @@ protected:
         return shot.convertToFormat(QImage::Format_RGB32);
     }
 
-    void Xdo(std::vector<std::string> args) const
-    {
-        args.insert(args.begin(), "xdotool");
-        const TCommandResult r = RunCommand(args);
-        ASSERT_TRUE(r.Started) << "cannot run xdotool (make test installs it)";
-        ASSERT_EQ(r.ExitCode, 0) << args[1];
-    }
-
     // The pointer at a device pixel of the screen, or at a logical point of the surface (the middle of its
     // S x S block).
     void MoveToDevice(int x, int y) const { Xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); }

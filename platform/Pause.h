@@ -3,7 +3,8 @@
 
 #include <functional>
 
-// Holds the calling thread for ms milliseconds from the call; no event is handled meanwhile. 0 returns at once.
+// Holds the calling thread for ms milliseconds from the call; no input, timer or painting is handled meanwhile
+// (a screen reader's questions are answered). 0 returns at once.
 void Sleep(unsigned ms);
 // The real pause that Sleep makes unless it has been replaced.
 void HoldThread(unsigned ms);

@@ -7,6 +7,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -144,6 +145,10 @@ private:
         static const std::string Marker = "SPEECH OUTPUT: '";
         std::string buffer;
         char chunk[65536];
+        // ROVERORIRU_ORCA_LOG=FILE keeps Orca's whole log, to see why something was not said.
+        std::ofstream copy;
+        if (const char* path = std::getenv("ROVERORIRU_ORCA_LOG"))
+            copy.open(path);
         while (!FStopping) {
             pollfd in{FMaster, POLLIN, 0};
             if (poll(&in, 1, 100) <= 0)
@@ -158,6 +163,8 @@ private:
                 buffer.erase(0, at + 1);
                 if (!line.empty() && line.back() == '\r')
                     line.pop_back();
+                if (copy.is_open())
+                    copy << line << std::endl;
                 const std::size_t start = line.find(Marker);
                 if (start == std::string::npos)
                     continue;
@@ -256,12 +263,18 @@ protected:
         std::cout << keys << " | " << said << "\n";
         return said;
     }
-    // Presses keys and listens until Orca has said awaited, at most timeout; answers all it said meanwhile.
-    std::string PressAndAwait(const std::string& keys, const std::string& awaited, std::chrono::milliseconds timeout)
+    // Presses keys and listens until Orca has said each of awaited, at most timeout; answers all it said
+    // meanwhile. A slow (sanitizer) build may take more than the usual pause to tell what a key did.
+    std::string PressAndAwait(const std::string& keys, const std::vector<std::string>& awaited,
+                              std::chrono::milliseconds timeout = 15s)
     {
         std::string said = Press(keys);
+        const auto heardAll = [&] {
+            return std::all_of(awaited.begin(), awaited.end(),
+                               [&](const std::string& a) { return said.find(a) != std::string::npos; });
+        };
         const auto end = Clock::now() + timeout;
-        while (said.find(awaited) == std::string::npos && Clock::now() < end) {
+        while (!heardAll() && Clock::now() < end) {
             const std::string more = TOrca::Joined(FOrca->Listen());
             if (!more.empty()) {
                 std::cout << "  (later) | " << more << "\n";
@@ -274,7 +287,7 @@ protected:
     void Expect(const std::string& keys, const std::vector<std::string>& heard,
                 const std::vector<std::string>& unheard = {})
     {
-        const std::string said = Press(keys);
+        const std::string said = PressAndAwait(keys, heard);
         for (const std::string& h : heard)
             EXPECT_NE(said.find(h), std::string::npos) << "after " << keys << " Orca did not say \"" << h << "\": " << said;
         for (const std::string& u : unheard)
@@ -333,9 +346,9 @@ TEST_F(Orca, AGamePlayedByKeysIsHeardStepByStep)
     Expect("x", {"从X杆拿起盘子1"});
     Expect("Right", {"Y杆"});
     Expect("Right", {"Z杆", "盘子1在上方"});
-    // The program holds itself for the victory text right after it tells the win, and Orca 43 asks the program of
-    // what it is told before it speaks: heard as the text settles, later on a slow (sanitizer) build.
-    const std::string win = PressAndAwait("space", "赢了", 40s);
+    // The win is told before the victory text grows; Orca asks the program about it while the program holds
+    // itself for the text, and must get its answers.
+    const std::string win = PressAndAwait("space", {"赢了"});
     EXPECT_NE(win.find("步数 7:   X -> Z，赢了，共7步"), std::string::npos) << win;
     EXPECT_EQ(win.find("赢了"), win.rfind("赢了")) << "the win was said more than once: " << win;
     Expect("KP_Enter", {"Z杆", "3个盘子，从下到上：3、2、1"});
@@ -359,7 +372,7 @@ TEST_F(Orca, AGamePlayedByKeysIsHeardStepByStep)
     Expect("Return", {"新游戏，3个盘子"});
 
     // The clock field of a running game: its value on arrival and on request, nothing as it counts.
-    const std::string clock = Press("shift+Tab shift+Tab shift+Tab");
+    const std::string clock = PressAndAwait("shift+Tab shift+Tab shift+Tab", {"计时(s)"});
     EXPECT_NE(clock.find("计时(s)"), std::string::npos) << clock;
     FOrca->Take();
     usleep(2500000);

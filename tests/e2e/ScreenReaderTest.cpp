@@ -275,10 +275,24 @@ TEST_F(ScreenReader, AThreeDiskGameWonByKeysAloneIsReadAtEveryMove)
     EXPECT_GE(added(), 7u) << heard;
     EXPECT_NE(heard.find("focus:\tlist item\tZ杆"), std::string::npos) << heard;
 
+    // A player hears the win and then goes on: the reader's events settle first. (Alt pressed while they still
+    // flow, a second or so after the win, opens the menu bar and closes it again: the reader's key snooping
+    // hands the keys back late.)
+    std::string events = Events();
+    PollUntil(
+        [&] {
+            usleep(1000000);
+            const std::string now = Events();
+            const bool quiet = now == events;
+            events = now;
+            return quiet;
+        },
+        15s);
+
     // Exit by keys too: Alt leads to the menu bar, Right to its second item.
-    // The menu bar takes the keys while it is active: Return goes to the focused window, not to the main one.
     Key("Alt_L");
     Key("Right");
+    // The menu bar takes the keys while it is active: Return goes to the focused window, not to the main one.
     Xdo({"key", "Return"});
     int status = 0;
     ASSERT_TRUE(FProgram.WaitExit(10s, status)) << "the program still runs after Exit chosen by keys";

@@ -659,8 +659,10 @@ TEST_P(Desktop, AboutChosenDuringADemonstrationOpensAfterItAndCannotBeLeftMinimi
     std::this_thread::sleep_for(500ms);
     // KWin may minimise a modal dialog's main window with it, and shows both again when the main window is
     // activated, as a task bar does; a main window still on the screen is clicked.
+    // (Not awaited with --sync: kwin_x11 may take its time to map both windows again, and the box's return is
+    // awaited below.)
     if (!Wayland() && RunCommand({"xdotool", "search", "--onlyvisible", "--name", TitlePattern}).Output.empty())
-        Xdo({"windowactivate", "--sync", FWindow});
+        Xdo({"windowactivate", FWindow});
     else if (K == TKind::KWinWayland && KWinWindow(Title).value("minimized").toBool())
         KWinScript(std::string("windows.filter(w => w.caption == '") + Title +
                    "').forEach(w => { if (workspace.activeWindow !== undefined) workspace.activeWindow = w; "

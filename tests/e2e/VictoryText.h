@@ -24,7 +24,8 @@ inline int VictoryBlue(const QImage& shot, const QRect& surface, int scale, int 
 // Takes shots until the surface (device pixels of the shot) stands still between two of them with more than
 // 500 scale^2 blue pixels from row 100 on; last is the last shot. Only the surface counts: a text field's
 // blinking cursor beside it must not keep the board from being seen at rest. On failure why says what the
-// last shots showed.
+// last shots showed. The sanitizer build, which unwinds the stack of every allocation, takes up to 15 s for the
+// victory text of a display scaled by 2 on a loaded machine (under a second in the normal build): it has 45.
 template <typename FShot>
 bool VictoryTextComesToRest(FShot shot, const QRect& surface, int scale, QImage& last, std::string& why)
 {
@@ -44,7 +45,7 @@ bool VictoryTextComesToRest(FShot shot, const QRect& surface, int scale, QImage&
             blue = VictoryBlue(now, surface, scale, 100, 230);
             return changed.isEmpty() && blue > 500 * scale * scale;
         },
-        std::chrono::seconds(15), std::chrono::milliseconds(300));
+        std::chrono::seconds(45), std::chrono::milliseconds(300));
     if (!rested) {
         why = "the last shot had " + std::to_string(blue) + " blue device pixels from row 100 on; ";
         why += changed.isEmpty() ? std::string("the board stood still")

@@ -219,7 +219,8 @@ protected:
         EnterCount("1");
         // The start's bottom disk covers column 60 too, and shows before the new game does on a slow build.
         ASSERT_TRUE(ShowsSoon(60, 286, face)) << "Enter in the count field did not start a one-disk game";
-        ASSERT_TRUE(ShowsSoon(80, 286, Green)) << "Enter in the count field did not start a one-disk game";
+        // Slow to draw in the sanitizer build on a loaded machine.
+        ASSERT_TRUE(ShowsSoon(80, 286, Green, 15s)) << "Enter in the count field did not start a one-disk game";
         Board(Shot()).ExpectDisk({66, 283, 94, 290}, face);
 
         MoveTo(30, 250);

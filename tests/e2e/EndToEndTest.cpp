@@ -160,7 +160,9 @@ protected:
     {
         ClickMenu(1);
         int status = 0;
-        ASSERT_TRUE(FProgram.WaitExit(5s, status)) << "the program still runs 5 s after Exit in the menu";
+        // Slow in a sanitizer build on a loaded machine: the leak check at exit, and a victory text that may still
+        // be drawn, whose end the click waits for.
+        ASSERT_TRUE(FProgram.WaitExit(30s, status)) << "the program still runs 30 s after Exit in the menu";
         ASSERT_TRUE(WIFEXITED(status)) << "the program ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
@@ -227,10 +229,11 @@ TEST_F(EndToEnd, OneDiskGameTypedInTheCountFieldEndsInVictory)
     Xdo({"key", "ctrl+a"});
     Xdo({"type", "1"});
     Xdo({"key", "Return"});
+    // The start's bottom disk covers both columns: the stack must go before the one disk counts as shown.
+    ASSERT_TRUE(ShowsSoon(40, 286, face)) << "the five-disk stack is still shown";
     ASSERT_TRUE(ShowsSoon(80, 286, Green)) << "Enter in the count field did not start a one-disk game";
     QImage shot = Shot();
     ExpectDisk(shot, {66, 283, 94, 290});
-    EXPECT_EQ(Describe(At(shot, 40, 286)), Describe(face)) << "the five-disk stack is still shown";
 
     Press(30, 250);
     ASSERT_TRUE(ShowsSoon(80, 210, Green)) << "no disk lifted over X";

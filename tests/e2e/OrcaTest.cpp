@@ -347,8 +347,9 @@ TEST_F(Orca, AGamePlayedByKeysIsHeardStepByStep)
     Expect("Right", {"Y杆"});
     Expect("Right", {"Z杆", "盘子1在上方"});
     // The win is told before the victory text grows; Orca asks the program about it while the program holds
-    // itself for the text, and must get its answers.
-    const std::string win = PressAndAwait("space", {"赢了"});
+    // itself for the text, and must get its answers. They come between the text's frames, which the sanitizer
+    // build on a loaded machine draws slowly: up to 40 s there, a third of a second in the normal build.
+    const std::string win = PressAndAwait("space", {"赢了"}, 40s);
     EXPECT_NE(win.find("步数 7:   X -> Z，赢了，共7步"), std::string::npos) << win;
     EXPECT_EQ(win.find("赢了"), win.rfind("赢了")) << "the win was said more than once: " << win;
     Expect("KP_Enter", {"Z杆", "3个盘子，从下到上：3、2、1"});

@@ -106,7 +106,9 @@ protected:
     {
         ClickMenu(1);
         int status = 0;
-        ASSERT_TRUE(FProgram.WaitExit(5s, status)) << "the program still runs 5 s after Exit in the menu";
+        // Slow in a sanitizer build on a loaded machine: the leak check at exit, and a victory text that may still
+        // be drawn, whose end the click waits for.
+        ASSERT_TRUE(FProgram.WaitExit(30s, status)) << "the program still runs 30 s after Exit in the menu";
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }

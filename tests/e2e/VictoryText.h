@@ -21,7 +21,7 @@ inline int VictoryBlue(const QImage& shot, const QRect& surface, int scale, int 
     return n;
 }
 
-// Takes shots until the surface (device pixels of the shot) stands still between two of them with more than
+// Takes shots until the surface (device pixels of the shot) stands still between three of them with more than
 // 500 scale^2 blue pixels from row 100 on; last is the last shot. Only the surface counts: a text field's
 // blinking cursor beside it must not keep the board from being seen at rest. On failure why says what the
 // last shots showed. The sanitizer build, which unwinds the stack of every allocation, takes up to 15 s for the
@@ -32,6 +32,8 @@ bool VictoryTextComesToRest(FShot shot, const QRect& surface, int scale, QImage&
     last = shot();
     int blue = 0;
     QRect changed;
+    // Still across two intervals in a row: one slow frame of the sanitizer build is not yet the rest.
+    int stillIntervals = 0;
     const bool rested = PollUntil(
         [&] {
             const QImage now = shot();
@@ -43,7 +45,8 @@ bool VictoryTextComesToRest(FShot shot, const QRect& surface, int scale, QImage&
                             changed |= QRect(x, y, 1, 1);
             last = now;
             blue = VictoryBlue(now, surface, scale, 100, 230);
-            return changed.isEmpty() && blue > 500 * scale * scale;
+            stillIntervals = changed.isEmpty() ? stillIntervals + 1 : 0;
+            return stillIntervals >= 2 && blue > 500 * scale * scale;
         },
         std::chrono::seconds(45), std::chrono::milliseconds(300));
     if (!rested) {

@@ -190,9 +190,10 @@ protected:
     {
         ClickMenu(1);
         int status = 0;
-        // A sanitizer build checks for leaks at exit, which takes its time on a loaded machine.
-        ASSERT_TRUE(FProgram.WaitExit(10s, status))
-            << "the program still runs 10 s after Exit in the menu, its window "
+        // A sanitizer build checks for leaks at exit, which takes its time on a loaded machine; and a shot may
+        // stand still between two slow frames of its victory text, whose end the click then waits for.
+        ASSERT_TRUE(FProgram.WaitExit(30s, status))
+            << "the program still runs 30 s after Exit in the menu, its window "
             << (Window(Title).isEmpty() ? "closed" : "still open");
         ASSERT_TRUE(WIFEXITED(status)) << "the program ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -429,7 +430,7 @@ TEST_P(WaylandLateCompositor, DemonstrationStartedMeanwhileShowsItsMoves)
                 seen = seen || carried(s);
                 return At(s, S * 370, S * 268) == Green && At(s, S * 70, S * 286) == face;
             },
-            20s, 100ms))
+            40s, 100ms))  // 4.2 s of pauses, drawn slowly by a sanitizer build on a loaded machine
             << "the demonstration did not end with the disks on Z";
         EXPECT_TRUE(seen) << "no move of the demonstration was seen before its end";
     }

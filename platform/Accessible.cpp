@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QCompleter>
+#include <QHash>
 #include <QFontMetrics>
 #include <QPointer>
 #include <QTextBoundaryFinder>
@@ -68,7 +69,12 @@ private:
 
 // A list whose children are its lines. A line's interface stands for whatever line has its index, so the
 // interfaces made once serve every later game.
-class TListAccessible : public QAccessibleWidget {
+class TListAccessible : public QAccessibleWidget
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    ,
+                        public QAccessibleAttributesInterface
+#endif
+{
 public:
     explicit TListAccessible(TCheckListBox* list) : QAccessibleWidget(list, QAccessible::List) {}
     ~TListAccessible() override
@@ -76,6 +82,24 @@ public:
         for (const QAccessible::Id id : FLines)
             QAccessible::deleteAccessibleInterface(id);
     }
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Readers that count only the lines on the screen (Orca 48 says "List with 3 items" of a short list of 7)
+    // take the list's size from its set size when it has one.
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::AttributesInterface)
+            return static_cast<QAccessibleAttributesInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QList<QAccessible::Attribute> attributeKeys() const override { return {QAccessible::Attribute::Custom}; }
+    QVariant attributeValue(QAccessible::Attribute key) const override
+    {
+        if (key != QAccessible::Attribute::Custom)
+            return {};
+        return QVariant::fromValue(QHash<QString, QString>{{QStringLiteral("setsize"), QString::number(List()->Count())}});
+    }
+#endif
 
     int childCount() const override { return List()->Count(); }
     QAccessibleInterface* child(int index) const override

@@ -388,7 +388,8 @@ TEST_F(Orca, AGamePlayedByKeysIsHeardStepByStep)
     Press("1");
     Expect("Tab", {"演示"});
     Expect("space", {"演示结束，共7步"});
-    Expect("shift+Tab shift+Tab", {"演示步骤"});
+    // The whole list is counted, not only the lines it has room to show.
+    Expect("shift+Tab shift+Tab", {"演示步骤", "List with 7 items"});
     Expect("Down", {"Step 1: X -> Z"});
     Expect("End", {"Step 7: X -> Z"});
 

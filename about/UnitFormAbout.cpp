@@ -13,6 +13,7 @@
 #include "about/Icon.h"
 #include "platform/Application.h"
 #include "platform/Colors.h"
+#include "platform/TitleBar.h"
 
 TFormAbout* FormAbout = nullptr;
 const QString HomePage = QStringLiteral("https://roveroriru.example.org/");
@@ -30,6 +31,16 @@ QFont ArialFont(int pixelSize, bool bold)
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
+}
+
+// Close alone on the toolkit's title bar; or none of its frame at all, and then none of the hints for its bar
+// either, since with them the toolkit would put the frame back.
+Qt::WindowFlags Flags(bool ownTitleBar)
+{
+    if (ownTitleBar)
+        return Qt::Dialog | Qt::FramelessWindowHint;
+    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+           Qt::WindowCloseButtonHint;
 }
 
 TRzURLLabel* URLLabel(QWidget* parent, int left, int top, int width, int height, const QString& caption,
@@ -62,11 +73,12 @@ void TLabel::SetCaption(const QString& caption)
     setGeometry(left, y(), fit.width(), fit.height());
 }
 
-TFormAbout::TFormAbout(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowCloseButtonHint)
+TFormAbout::TFormAbout(QWidget* owner, bool ownTitleBar)
+    : QDialog(owner, Flags(ownTitleBar))
 {
-    setFixedSize(ClientWidth, ClientHeight);
+    // With a title bar of its own the controls lie below it, in an inside of the designed size.
+    QWidget* const inside = ownTitleBar ? new QWidget(this) : this;
+    inside->setFixedSize(ClientWidth, ClientHeight);
     // Children size themselves by this font, so it comes first.
     setFont(ArialFont(12, false));
     {
@@ -75,16 +87,16 @@ TFormAbout::TFormAbout(QWidget* owner)
         setPalette(p);
     }
 
-    Label5 = new TLabel(this, QRect(30, 90, 66, 15), Qt::AlignRight, true);
-    RzURLLabel4 = URLLabel(this, 101, 89, 161, 13, HomePage, HomePage);
-    Label6 = new TLabel(this, QRect(8, 114, 88, 13), Qt::AlignRight, false);
-    RzURLLabel1 = URLLabel(this, 100, 113, 119, 13, MailAddress, QStringLiteral("mailto:") + MailAddress);
+    Label5 = new TLabel(inside, QRect(30, 90, 66, 15), Qt::AlignRight, true);
+    RzURLLabel4 = URLLabel(inside, 101, 89, 161, 13, HomePage, HomePage);
+    Label6 = new TLabel(inside, QRect(8, 114, 88, 13), Qt::AlignRight, false);
+    RzURLLabel1 = URLLabel(inside, 100, 113, 119, 13, MailAddress, QStringLiteral("mailto:") + MailAddress);
 
-    Image1 = new QLabel(this);
+    Image1 = new QLabel(inside);
     ShowIcon();
     Image1->setGeometry(136, 8, 32, 32);
 
-    Label1 = new TLabel(this, QRect(72, 50, 184, 16), Qt::AlignLeft, true);
+    Label1 = new TLabel(inside, QRect(72, 50, 184, 16), Qt::AlignLeft, true);
     Label1->setFont(ArialFont(13, true));
     {
         QPalette p = Label1->palette();
@@ -92,15 +104,15 @@ TFormAbout::TFormAbout(QWidget* owner)
         Label1->setPalette(p);
     }
 
-    Label2 = new TLabel(this, QRect(127, 70, 46, 15), Qt::AlignLeft, false);
+    Label2 = new TLabel(inside, QRect(127, 70, 46, 15), Qt::AlignLeft, false);
 
-    Button1 = new QPushButton(this);
+    Button1 = new QPushButton(inside);
     Button1->setGeometry(248, 272, 75, 25);
     Button1->setAutoDefault(false);
     Button1->setDefault(false);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
 
-    Memo2 = new QPlainTextEdit(this);
+    Memo2 = new QPlainTextEdit(inside);
     Memo2->setGeometry(19, 136, 294, 129);
     Memo2->setReadOnly(true);
     // The rules are read line by line with the caret, as readers follow it; they stay read-only.
@@ -113,6 +125,8 @@ TFormAbout::TFormAbout(QWidget* owner)
     Memo2->setVisible(false);
 
     QWidget::setTabOrder(Button1, Memo2);
+    if (ownTitleBar)
+        TTitleBar::Frame(this, inside);
 }
 
 TFormAbout::~TFormAbout()
@@ -179,10 +193,9 @@ void TFormAbout::showEvent(QShowEvent* event)
     FAwaitingFrame = true;
     PlaceCentred();
     QDialog::showEvent(event);
-    // Qt 6.4's own title bar, drawn where the compositor leaves the frame to the window (GNOME under Wayland),
-    // offers minimise and maximise whatever the dialog's flags say, and the compositor minimises a window by its
-    // own keys too. Wayland never tells a window that it was minimised, nor lets it undo that by itself. A
-    // minimised modal dialog would leave the main window blocked with nothing to close; so when the blocked
+    // A compositor minimises a window by its own keys (mutter's Super+H) or frame (KWin's), whatever the
+    // dialog's flags say. Wayland never tells a window that it was minimised, nor lets it undo that by itself.
+    // A minimised modal dialog would leave the main window blocked with nothing to close; so when the blocked
     // main window becomes the active one, which the compositor makes it once the dialog is gone, the dialog
     // comes back in front of it.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TFormAbout::FocusWindowChanged,
@@ -210,7 +223,7 @@ void TFormAbout::FocusWindowChanged(QWindow* focus)
 
 void TFormAbout::changeEvent(QEvent* event)
 {
-    // The dialog has one size; a title bar that offers to maximise it anyway (see showEvent) is undone.
+    // The dialog has one size; a maximise asked of it anyway, by a compositor's keys, is undone.
     if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
         setWindowState(windowState() & ~Qt::WindowMaximized);
     QDialog::changeEvent(event);

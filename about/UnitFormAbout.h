@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMargins>
 
+#include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/URLLabel.h"
 
@@ -27,7 +28,9 @@ private:
 class TFormAbout : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormAbout(QWidget* owner);
+    // With ownTitleBar the dialog goes without the toolkit's frame and shows a title bar of its own above the
+    // designed inside.
+    explicit TFormAbout(QWidget* owner, bool ownTitleBar = FixedDialogsDrawTheirTitleBar());
     ~TFormAbout() override;
 
     // Controls, in the design's order.

@@ -17,6 +17,9 @@ namespace {
 
 TApplication TheApplication;
 
+// Chosen once at start-up, before any window and before a launch takes the program's settings out for a while.
+bool FixedDialogsFrameThemselves = false;
+
 // The settings of the environment that the program made for the toolkit, with the values it gave them.
 std::vector<std::pair<QByteArray, QByteArray>>& OwnSettings()
 {
@@ -100,6 +103,11 @@ void LeaveFramesToTheCompositor()
 
 TApplication* const Application = &TheApplication;
 
+bool FixedDialogsDrawTheirTitleBar()
+{
+    return FixedDialogsFrameThemselves;
+}
+
 void PrepareDisplayConnection()
 {
     // Our updates to the screen are small and frequent (a disk moving); on X11, shared-memory images would
@@ -150,6 +158,14 @@ void TApplication::Initialize()
     // window is made; a value the user set stands.
     SetOwnSetting("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT", "0");
     LeaveFramesToTheCompositor();
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    // Qt 6.4's own Wayland title bar ignores a window's flags: it offers minimise and maximise on a fixed-size
+    // modal dialog too, and a dialog minimised there vanished while the main window it blocks stayed blocked.
+    // Wherever that bar would be drawn, such a dialog goes without it and draws a bar of its own with close
+    // alone. Later Qt draws the buttons the flags ask for; a compositor's frames are its own affair.
+    FixedDialogsFrameThemselves =
+        OnWayland() && qEnvironmentVariableIntValue("QT_WAYLAND_DISABLE_WINDOWDECORATION") == 0;
+#endif
     // The main form is released when it closes; the loop ends with it.
     QApplication::setQuitOnLastWindowClosed(true);
 }

@@ -17,6 +17,10 @@ void PrepareDisplayConnection();
 // True when the toolkit talks to a Wayland compositor, through any of its Wayland plugins (wayland, wayland-egl).
 bool OnWayland();
 
+// True when a fixed-size dialog is to be shown without the toolkit's frame and to draw its own title bar with a
+// close button alone; decided by Initialize.
+bool FixedDialogsDrawTheirTitleBar();
+
 // Runs launch with the environment as the user gave it: the settings the program made for the toolkit, for
 // itself alone, are taken out, so that a program started from launch does not inherit them. They stay out for
 // a few seconds afterwards, since the toolkit may start the program only once the compositor has answered.

@@ -19,6 +19,7 @@
 #include "about/Icon.h"
 #include "about/UnitFormAbout.h"
 #include "mainwindow/Main.h"
+#include "platform/TitleBar.h"
 
 // Readable failure messages for the toolkit's value types.
 void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << "," << p.y() << ")"; }
@@ -145,6 +146,60 @@ TEST_F(AboutTest, ShowsTheDesignedDialogCentredOnTheDesktop)
         d.Button1->click();
     }));
     EXPECT_EQ(FormAbout, nullptr);
+}
+
+TEST_F(AboutTest, WithItsOwnTitleBarItIsFramelessAndKeepsItsInsideAndKeys)
+{
+    TFormAbout d(&Mainfrm, true);
+    Mainfrm.SetAboutCaptions(d);
+    d.Memo2->show();
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+
+    EXPECT_TRUE(d.windowFlags() & Qt::FramelessWindowHint);
+    const int b = TTitleBar::Border;
+    EXPECT_EQ(d.size(), QSize(351 + 2 * b, 308 + TTitleBar::Height + 2 * b));
+    EXPECT_EQ(d.minimumSize(), d.maximumSize());
+    QWidget* inside = d.Button1->parentWidget();
+    ASSERT_NE(inside, &d);
+    EXPECT_EQ(inside->geometry(), QRect(b, b + TTitleBar::Height, 351, 308));
+    EXPECT_EQ(d.Button1->geometry(), QRect(248, 272, 75, 25));
+    EXPECT_EQ(d.Memo2->geometry(), QRect(19, 136, 294, 129));
+    EXPECT_EQ(d.Label1->pos(), QPoint(72, 50));
+
+    auto* bar = d.findChild<TTitleBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->geometry(), QRect(b, b, 351, TTitleBar::Height));
+    EXPECT_EQ(bar->window()->windowTitle(), QStringLiteral("关于"));
+    // The title drawn: dark pixels in the bar's middle.
+    const QImage image = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 120; x < 231; ++x)
+            dark += qGray(image.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 20) << "no title on the bar";
+
+    // Tab leads from the button to the memo and back, never to the bar; Escape leaves the dialog open.
+    d.Button1->setFocus();
+    QTest::keyClick(d.Button1, Qt::Key_Tab);
+    EXPECT_EQ(d.focusWidget(), d.Memo2);
+    QTest::keyClick(d.Memo2, Qt::Key_Tab);
+    EXPECT_EQ(d.focusWidget(), d.Button1);
+    QTest::keyClick(d.Button1, Qt::Key_Escape);
+    EXPECT_TRUE(d.isVisible()) << "Escape closed it";
+
+    QTest::mouseClick(bar->CloseButton(), Qt::LeftButton);
+    EXPECT_FALSE(d.isVisible()) << "the bar's close button left it open";
+}
+
+TEST_F(AboutTest, WithoutItsOwnTitleBarItIsTheDesignedDialogAlone)
+{
+    TFormAbout d(&Mainfrm, false);
+    EXPECT_FALSE(d.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(d.size(), QSize(351, 308));
+    EXPECT_EQ(d.findChild<TTitleBar*>(), nullptr);
+    EXPECT_EQ(d.Button1->parentWidget(), &d);
+    EXPECT_EQ(d.Button1->geometry(), QRect(248, 272, 75, 25));
 }
 
 TEST_F(AboutTest, MemoHoldsTheFourRuleLinesToTheCharacter)

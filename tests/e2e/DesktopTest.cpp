@@ -16,6 +16,7 @@
 #include <QRect>
 #include <QScreen>
 #include <QString>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 #include "Processes.h"
 #include "ScaledBoard.h"
@@ -345,6 +347,34 @@ protected:
             10s, 300ms);
     }
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    // A title bar over a window's inside (mutter under Wayland, Qt 6.4): for the places where Qt's own bar puts
+    // close, maximise and minimise, from the right end, how many pixels of each stand out from the bar's face.
+    // Each place is 18 pixels square, 5 apart, the first 8 pixels from the frame's right end (Qt's frame is 3
+    // wide), centred 15 pixels above the inside.
+    static std::array<int, 3> TitleBarGlyphs(const QImage& shot, int insideRight, int insideTop)
+    {
+        const QRgb face = shot.pixel(insideRight - 120, insideTop - 28);
+        std::array<int, 3> glyphs{};
+        for (std::size_t i = 0; i < glyphs.size(); ++i) {
+            const int right = insideRight + 3 - 8 - static_cast<int>(i) * 23;
+            for (int y = insideTop - 24; y < insideTop - 6; ++y)
+                for (int x = right - 17; x <= right; ++x) {
+                    const QRgb c = shot.pixel(x, y);
+                    if (std::abs(qRed(c) - qRed(face)) + std::abs(qGreen(c) - qGreen(face)) +
+                            std::abs(qBlue(c) - qBlue(face)) > 150)
+                        ++glyphs[i];
+                }
+        }
+        return glyphs;
+    }
+    // A place's middle on the screen: 0 close, 1 maximise, 2 minimise.
+    static QPoint TitleBarButton(const QRect& inside, int place)
+    {
+        return QPoint(inside.right() + 3 - 8 - 9 - place * 23, inside.y() - 15);
+    }
+#endif
+
     // Runs a script in KWin and answers what it printed, one JSON object a line. KWin runs scripts it loaded
     // when asked to start them.
     std::vector<QJsonObject> KWinScript(const std::string& body)
@@ -477,6 +507,43 @@ TEST_P(Desktop, WindowShowsItsTitleAndAppIdAndKeepsItsMinimumSize)
         const std::string requests = RequestsOf(Title);
         ASSERT_FALSE(requests.empty()) << "no window was given the title " << Title;
         EXPECT_NE(requests.find(".set_app_id(\"" + entry.toStdString() + "\")"), std::string::npos) << requests;
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+        {
+            // The main window's title bar offers all three buttons. Its inside's top is found by the close
+            // glyph's crossing, 15 pixels below the bar's top, above the menu bar's empty right end.
+            const QImage shot = Shot();
+            const int middle = client.right() + 3 - 8 - 9;
+            int crossing = FSurface.y() - 1;
+            while (crossing > FSurface.y() - 80 && qGray(shot.pixel(middle, crossing)) > 100)
+                --crossing;
+            const auto glyphs = TitleBarGlyphs(shot, client.right(), crossing + 15);
+            std::cout << "[ " << GetParam().Name << " ] main window's title bar, pixels of close, maximise, minimise: "
+                      << glyphs[0] << ", " << glyphs[1] << ", " << glyphs[2] << "\n";
+            for (const int pixels : glyphs)
+                EXPECT_GE(pixels, 10) << "a button is missing from the main window's title bar";
+            // Its maximise button maximises it, and again restores it.
+            const auto countOf = [&](const char* request) {
+                const std::string all = RequestsOf(Title);
+                std::size_t n = 0;
+                for (std::size_t p = all.find(request); p != std::string::npos; p = all.find(request, p + 1))
+                    ++n;
+                return n;
+            };
+            // Maximised, the window's frame fills the 1280 pixels wide screen and its title bar lies along the top.
+            const QPoint maximise(client.right() + 3 - 8 - 9 - 23, crossing);
+            const QPoint restore(1280 - 1 - 8 - 9 - 23, 15);
+            const std::pair<const char*, QPoint> clicks[] = {{".set_maximized()", maximise},
+                                                              {".unset_maximized()", restore}};
+            for (const auto& [request, at] : clicks) {
+                ClickAtScreen(at.x(), at.y());
+                EXPECT_TRUE(PollUntil([&] { return countOf(request) == 1; }, 5s, 100ms))
+                    << "no " << request << " after a click on the maximise button";
+                std::this_thread::sleep_for(500ms);
+            }
+            EXPECT_TRUE(PollUntil([&] { return Client(Shot()) == client; }, 5s, 200ms))
+                << "the main window did not come back to its place and size";
+        }
+#endif
         break;
     }
     default: {
@@ -637,15 +704,57 @@ TEST_P(Desktop, AboutChosenDuringADemonstrationOpensAfterItAndCannotBeLeftMinimi
         break;
     case TKind::MutterWayland:
 #if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-        // Qt 6.4's own title bar: its minimise button, left of maximise and close, each 18 pixels wide.
-        ClickAtScreen(box.right() + 3 - 8 - 18 - 5 - 18 - 5 - 9, box.y() - 15);
-        // Back as a new window, where mutter puts one.
-        box = SettledAbout();
-        ASSERT_FALSE(box.isEmpty()) << "the About box stayed minimised by its title bar's button";
-        // And its maximise button: the box keeps its place and size.
-        ClickAtScreen(box.right() + 3 - 8 - 18 - 5 - 9, box.y() - 15);
-        std::this_thread::sleep_for(300ms);
-        EXPECT_EQ(SettledAbout(), box) << "the About box moved or grew";
+    {
+        // The box goes without Qt's frame and draws a bar of its own, 30 pixels high, with a 1 pixel border round
+        // both: close alone, where Qt's bar had maximise and minimise the bar is bare, and a click there does
+        // nothing, as a double click on the bar does not.
+        const QImage shot = Shot();
+        const QRgb border = shot.pixel(box.x() - 1, box.y() + 100);
+        std::cout << "[ " << GetParam().Name << " ] About box's border " << Describe(border) << ", face "
+                  << Describe(shot.pixel(box.x() + 100, box.y() - 20)) << "\n";
+        for (const QPoint p : {QPoint(box.right() + 1, box.y() + 100), QPoint(box.x() + 100, box.bottom() + 1),
+                               QPoint(box.x() + 100, box.y() - 31)})
+            EXPECT_EQ(Describe(shot.pixel(p)), Describe(border)) << "no border at " << p.x() << "," << p.y();
+        EXPECT_NE(Describe(shot.pixel(box.x() + 100, box.y() - 20)), Describe(border)) << "no bar above the inside";
+        const auto glyphs = TitleBarGlyphs(shot, box.right(), box.y());
+        std::cout << "[ " << GetParam().Name << " ] About box's title bar, pixels of close, maximise, minimise: "
+                  << glyphs[0] << ", " << glyphs[1] << ", " << glyphs[2] << "\n";
+        EXPECT_GE(glyphs[0], 10) << "no close button";
+        EXPECT_EQ(glyphs[1], 0) << "something drawn where maximise was";
+        EXPECT_EQ(glyphs[2], 0) << "something drawn where minimise was";
+        for (const int place : {2, 1}) {
+            const QPoint at = TitleBarButton(box, place);
+            ClickAtScreen(at.x(), at.y());
+            std::this_thread::sleep_for(500ms);
+            EXPECT_EQ(SettledAbout(), box) << "a click at the title bar's place " << place << " moved, resized or hid it";
+        }
+        Xdo({"mousemove", "--sync", std::to_string(box.x() + 150), std::to_string(box.y() - 15)});
+        Xdo({"click", "--repeat", "2", "--delay", "80", "1"});
+        std::this_thread::sleep_for(500ms);
+        EXPECT_EQ(SettledAbout(), box) << "a double click on the title bar moved or resized the About box";
+        const std::string requests = RequestsOf(AboutTitle);
+        for (const char* request : {".set_minimized()", ".set_maximized()"})
+            EXPECT_EQ(requests.find(request), std::string::npos) << request << " asked of the About box";
+
+        // Dragged by its bar, the box follows the pointer: the compositor moves it.
+        const QPoint from(box.x() + 100, box.y() - 15);
+        const QPoint by(-150, -40);
+        Xdo({"mousemove", "--sync", std::to_string(from.x()), std::to_string(from.y())});
+        Xdo({"mousedown", "1"});
+        for (int step = 1; step <= 10; ++step) {
+            const QPoint at = from + by * step / 10;
+            Xdo({"mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y())});
+            std::this_thread::sleep_for(30ms);
+        }
+        Xdo({"mouseup", "1"});
+        const QRect moved = SettledAbout();
+        std::cout << "[ " << GetParam().Name << " ] About inside dragged from (" << box.x() << "," << box.y()
+                  << ") to (" << moved.x() << "," << moved.y() << ")\n";
+        EXPECT_NE(RequestsOf(AboutTitle).find(".move(wl_seat"), std::string::npos) << "no move asked of mutter";
+        EXPECT_EQ(moved, box.translated(by)) << "the box did not follow the drag of its bar";
+        if (!moved.isEmpty())
+            box = moved;
+    }
 #endif
         // mutter's key for minimising the active window, given to the box once a click has made it active.
         ClickAtScreen(box.x() + 60, box.y() + 20);
@@ -677,6 +786,18 @@ TEST_P(Desktop, AboutChosenDuringADemonstrationOpensAfterItAndCannotBeLeftMinimi
     ASSERT_FALSE(now.isEmpty()) << "the About box is not on the screen";
     ClickAtScreen(now.x() + 248 + 37, now.y() + 272 + 12);
     EXPECT_TRUE(AboutGone()) << "the About box is still open after a click on its button";
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    if (K == TKind::MutterWayland) {
+        // Opened again, it closes by its title bar's close button too.
+        const QPoint about = MenuItem(0);
+        ClickAtScreen(about.x(), about.y());
+        const QRect again = SettledAbout();
+        ASSERT_FALSE(again.isEmpty()) << "the About box did not open again";
+        const QPoint close = TitleBarButton(again, 0);
+        ClickAtScreen(close.x(), close.y());
+        EXPECT_TRUE(AboutGone()) << "the About box is still open after a click on its title bar's close button";
+    }
+#endif
     ExitThroughMenu();
 }
 

@@ -12,6 +12,7 @@ TEST(ApplicationTest, OwnSettingsAreLeftOutOfWhatItStartsAndTheUsersAreHandedOn)
     qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "7");
     Application->Initialize();
     ASSERT_EQ(qgetenv("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT"), "0") << "the program's own setting for the toolkit";
+    EXPECT_FALSE(FixedDialogsDrawTheirTitleBar()) << "away from Wayland the toolkit's frame is kept";
 
     bool ran = false;
     WithUserEnvironment([&] {

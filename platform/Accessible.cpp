@@ -6,8 +6,8 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QCompleter>
-#include <QHash>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPointer>
 #include <QTextBoundaryFinder>
 #include <algorithm>
@@ -67,14 +67,16 @@ private:
     int FIndex;
 };
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+using TListAttributes = QAccessibleAttributesInterface;
+#else
+// This toolkit has no attributes for an interface to give.
+struct TListAttributes {};
+#endif
+
 // A list whose children are its lines. A line's interface stands for whatever line has its index, so the
 // interfaces made once serve every later game.
-class TListAccessible : public QAccessibleWidget
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    ,
-                        public QAccessibleAttributesInterface
-#endif
-{
+class TListAccessible : public QAccessibleWidget, public TListAttributes {
 public:
     explicit TListAccessible(TCheckListBox* list) : QAccessibleWidget(list, QAccessible::List) {}
     ~TListAccessible() override
@@ -97,7 +99,8 @@ public:
     {
         if (key != QAccessible::Attribute::Custom)
             return {};
-        return QVariant::fromValue(QHash<QString, QString>{{QStringLiteral("setsize"), QString::number(List()->Count())}});
+        const QHash<QString, QString> custom{{QStringLiteral("setsize"), QString::number(List()->Count())}};
+        return QVariant::fromValue(custom);
     }
 #endif
 

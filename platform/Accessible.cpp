@@ -563,14 +563,6 @@ void AnnounceLineChecked(QWidget* list, int index)
 #endif
 }
 
-void AnnounceLinesChanged(QWidget* list)
-{
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleEvent reordered(list, QAccessible::ObjectReorder);
-    QAccessible::updateAccessibility(&reordered);
-}
-
 TStatusLine::TStatusLine(QWidget* parent) : QWidget(parent)
 {
     hide();

@@ -11,10 +11,9 @@ class QString;
 // Registers the accessible interfaces of the platform's controls; later calls change nothing.
 void InstallPlatformAccessibility();
 
-// Tells a screen reader that a list has a new line at index (ObjectCreated), or that its lines were
-// removed or replaced (ObjectReorder). Nothing is sent while no reader is listening.
+// Tells a screen reader that a list has a new line at index (ObjectCreated). Nothing is sent while no reader is
+// listening.
 void AnnounceLineAdded(QWidget* list, int index);
-void AnnounceLinesChanged(QWidget* list);
 // Tells a screen reader that the list's current line is now index (its focus follows it while the list has the
 // keyboard's focus), or that the line's tick changed, which is spoken too.
 void AnnounceCurrentLine(QWidget* list, int index);

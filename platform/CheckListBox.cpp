@@ -78,9 +78,7 @@ void TCheckListBox::Add(const QString& line)
     const QRect r = RowRect(index);
     if (r.intersects(viewport()->rect()))
         viewport()->update(r);
-    if (FUpdating > 0)
-        FChangedInUpdate = true;
-    else
+    if (FUpdating == 0)
         AnnounceLineAdded(this, index);
 }
 
@@ -90,10 +88,6 @@ void TCheckListBox::Clear()
     FCurrent = -1;
     UpdateScrollRange();
     viewport()->update();
-    if (FUpdating > 0)
-        FChangedInUpdate = true;
-    else
-        AnnounceLinesChanged(this);
 }
 
 void TCheckListBox::BeginUpdate()
@@ -103,10 +97,8 @@ void TCheckListBox::BeginUpdate()
 
 void TCheckListBox::EndUpdate()
 {
-    if (FUpdating == 0 || --FUpdating > 0 || !FChangedInUpdate)
-        return;
-    FChangedInUpdate = false;
-    AnnounceLinesChanged(this);
+    if (FUpdating > 0)
+        --FUpdating;
 }
 
 void TCheckListBox::SetChecked(int index, bool checked)

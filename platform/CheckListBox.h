@@ -15,10 +15,13 @@ class TCheckListBox : public QAbstractScrollArea {
 public:
     explicit TCheckListBox(QWidget* parent = nullptr);
 
-    // Appends one line at the end.
+    // Appends one line at the end; a screen reader is told of it.
     void Add(const QString& line);
+    // Removes every line. A reader asks a list for its lines when it comes to it, so a change of them all is
+    // not sent: the toolkit's bridge would send one signal a line, in a form readers reject.
     void Clear();
-    // Between these, changes of the lines are told to a screen reader once, at the end, not one by one.
+    // Between these, lines added are not told to a screen reader one by one; it reads them when it comes to
+    // the list.
     void BeginUpdate();
     void EndUpdate();
     int Count() const { return static_cast<int>(FLines.size()); }
@@ -62,7 +65,6 @@ private:
     int FItemHeight = 14;
     int FCurrent = -1;
     int FUpdating = 0;
-    bool FChangedInUpdate = false;
     TColor FColor = clWindow;
     TBevelCut FBevelInner = TBevelCut::bvNone;
     TBevelCut FBevelOuter = TBevelCut::bvNone;

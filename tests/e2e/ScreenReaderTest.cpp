@@ -299,6 +299,81 @@ TEST_F(ScreenReader, AThreeDiskGameWonByKeysAloneIsReadAtEveryMove)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the program ended with status " << status;
 }
 
+// What the program puts on the accessibility bus itself, as dbus-monitor sees it: readers' libraries drop
+// signals they cannot read, so an event listener alone would miss some of them.
+TEST_F(ScreenReader, ADemonstrationPutsNoSignalOnTheBusPerLineOrStep)
+{
+    // The listener asks for children-changed events among others, so the toolkit sends them.
+    ASSERT_NO_FATAL_FAILURE(Listen());
+    ASSERT_NO_FATAL_FAILURE(StartProgram(true));
+    const TCommandResult address = RunCommand({"dbus-send", "--session", "--print-reply=literal",
+                                               "--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"});
+    ASSERT_EQ(address.ExitCode, 0) << address.Output;
+    const std::string bus = address.Output.substr(address.Output.find_first_not_of(" \n"));
+    const std::string signalsFile = FBus->Dir() + "/signals.txt";
+    TChild monitor;
+    std::string error;
+    ASSERT_TRUE(monitor.Start({"sh", "-c", "exec dbus-monitor --address '" + bus.substr(0, bus.find('\n')) +
+                                                "' \"type='signal'\" > " + signalsFile + " 2>&1"},
+                              error))
+        << error;
+    // The program's own event signals, one a line, from the first to the n-th seen.
+    auto programSignals = [&] {
+        std::ifstream in(signalsFile);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("signal ", 0) == 0 && line.find("interface=org.a11y.atspi.Event.") != std::string::npos)
+                lines.push_back(line.substr(line.find("interface=")));
+        return lines;
+    };
+    auto settled = [&] {
+        std::size_t before = programSignals().size();
+        return PollUntil(
+            [&] {
+                usleep(700000);
+                const std::size_t now = programSignals().size();
+                const bool quiet = now == before;
+                before = now;
+                return quiet;
+            },
+            20s);
+    };
+    // The window opens on the demonstration's list: Tab to 速度, set the fastest speed, on to 演示.
+    Key("Tab");
+    Key("ctrl+a");
+    Xdo({"type", "--window", FWindow, "1"});
+    Key("Tab");
+    // A demonstration of that many disks from 演示, coming back there; the program's signals while it runs.
+    auto demonstrate = [&](int disks) {
+        Key("Tab");
+        Key("ctrl+a");
+        Xdo({"type", "--window", FWindow, std::to_string(disks)});
+        Key("shift+Tab");
+        EXPECT_TRUE(settled());
+        const std::size_t from = programSignals().size();
+        Key("space");
+        const std::size_t lines = (std::size_t{1} << disks) - 1;
+        std::vector<TNode> t;
+        EXPECT_TRUE(PollUntil([&] { return Items(t = Tree(), "演示步骤").size() == lines; }, 20s)) << Show(t);
+        EXPECT_TRUE(settled());
+        const std::vector<std::string> all = programSignals();
+        return std::vector<std::string>(all.begin() + static_cast<long>(std::min(from, all.size())), all.end());
+    };
+    // The first fills the list past its height; the others start from a full list as well.
+    demonstrate(5);
+    const std::vector<std::string> small = demonstrate(5);
+    const std::vector<std::string> large = demonstrate(7);
+    auto show = [](const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& l : lines)
+            text += l + "\n";
+        return text;
+    };
+    EXPECT_FALSE(small.empty()) << "no signal of the program seen on the bus";
+    EXPECT_EQ(small.size(), large.size()) << "31 moves:\n" << show(small) << "127 moves:\n" << show(large);
+    monitor.Stop();
+}
+
 TEST_F(ScreenReader, AMouseGameLooksTheSameWithAReaderOn)
 {
     // The board's picture, with the player's list over its corner, at the start and after a drag from X to Y.

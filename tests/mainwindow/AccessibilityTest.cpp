@@ -25,7 +25,6 @@ struct TEventSeen {
     QString Description;
     QObject* Object;
     QString Value;
-    int ChildCount;
 };
 
 std::vector<TEventSeen>* Seen = nullptr;
@@ -43,7 +42,7 @@ void RecordEvent(QAccessibleEvent* event)
     if (!Seen || !iface)
         return;
     TEventSeen seen{event->type(), iface->role(), iface->text(QAccessible::Name), iface->text(QAccessible::Description),
-                    event->object(), iface->text(QAccessible::Value), iface->childCount()};
+                    event->object(), iface->text(QAccessible::Value)};
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     if (event->type() == QAccessible::Announcement)
         seen.Name = static_cast<QAccessibleAnnouncementEvent*>(event)->message();
@@ -310,17 +309,17 @@ TEST_F(AccessibilityTest, ADemonstrationSendsNoEventPerMoveAndTellsItsListAndSte
     const std::vector<TEventSeen> small = demonstrate(3);
     const std::vector<TEventSeen> large = demonstrate(6);
     EXPECT_EQ(small.size(), large.size()) << "3 disks:\n" << describe(small) << "\n6 disks:\n" << describe(large);
-    // The list is told of once when emptied and once when full; the step field of the new game's 0 and the
-    // last count.
-    std::vector<int> list;
+    // Nothing of the list's lines, which a reader reads when it comes to the list (a change of them all would
+    // reach the bus as one signal a line); the step field tells the new game's 0 and the last count.
+    QStringList list;
     QStringList steps;
     for (const TEventSeen& e : large) {
         if (e.Object == w.clbRecord || (e.Role == QAccessible::ListItem && e.Name.startsWith(QStringLiteral("Step "))))
-            list.push_back(e.Type == QAccessible::ObjectReorder ? e.ChildCount : -1);
+            list << QStringLiteral("%1 0x%2").arg(e.Name).arg(int(e.Type), 0, 16);
         if (e.Object == w.edtStep)
             steps << e.Value;
     }
-    EXPECT_EQ(list, (std::vector<int>{0, 63}));
+    EXPECT_EQ(list.join(QLatin1Char('\n')).toStdString(), "");
     EXPECT_EQ(steps.join(QLatin1Char(' ')).toStdString(), "0 63");
 }
 

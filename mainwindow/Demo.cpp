@@ -59,7 +59,7 @@ void TMainfrm::MoveDisk(THaulm& from, THaulm& to)
                    QString::fromStdString(from.FName) + QStringLiteral(" -> ") + QString::fromStdString(to.FName));
     const unsigned pause = static_cast<unsigned>(FSpeed / 3);
 
-    LiftFrom(PegIndex(from));
+    LiftTopDisk(PegIndex(from));
     DrawBoard();
     Refresh(this);
     Sleep(pause);

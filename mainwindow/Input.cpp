@@ -18,7 +18,7 @@ int TMainfrm::LiftedPeg() const
     return 0;
 }
 
-void TMainfrm::LiftFrom(int source)
+void TMainfrm::LiftTopDisk(int source)
 {
     FPegs[source]->LiftDisk(FLiftedDisk);
     FTargetPeg = source;
@@ -116,7 +116,7 @@ void TMainfrm::PressPeg(int source, TCarryDevice device)
         return;
     if (source == 0)
         return;
-    LiftFrom(source);
+    LiftTopDisk(source);
     FCarryDevice = device;
     FSelectedPeg = source;
     DrawBoard();
@@ -143,7 +143,7 @@ void TMainfrm::DropCarried()
 {
     if (LiftedPeg() == 0)
         return;
-    const TDrop drop = DropLifted();
+    const TDrop drop = SettleLiftedDisk();
     DrawBoard();
     const bool finished = IsFinished();
     // Told before the animation, which holds the program for more than half a second.
@@ -152,7 +152,7 @@ void TMainfrm::DropCarried()
         ShowVictory();
 }
 
-TMainfrm::TDrop TMainfrm::DropLifted()
+TMainfrm::TDrop TMainfrm::SettleLiftedDisk()
 {
     const int source = LiftedPeg();
     THaulm& from = *FPegs[source];

@@ -154,11 +154,12 @@ protected:
     // its copy and FTargetPeg the peg it is shown over. Both mean something only while a peg is lifted.
     // The lifted peg, 1 to 3 (the highest-numbered one marked), or 0 when no disk is carried.
     int LiftedPeg() const;
-    // Marks the top disk of peg source lifted and shows it over that peg.
-    void LiftFrom(int source);
-    // Ends the carry: the disk goes onto peg FTargetPeg if it may lie there, else it stays on its source;
-    // an accepted move is counted and listed. Draws nothing; answers what happened.
-    TDrop DropLifted();
+    // The carry's state alone, with nothing drawn or told. Marks the top disk of peg source lifted and puts it
+    // over that peg; the demonstration lifts with it too.
+    void LiftTopDisk(int source);
+    // Ends a carry by hand by the rules: the disk goes onto peg FTargetPeg if it may lie there, else it stays on
+    // its source; an accepted move is counted and listed in the player's list. Answers what happened.
+    TDrop SettleLiftedDisk();
     // The index, 1 to 3, of one of the board's pegs.
     int PegIndex(const THaulm& peg) const;
 
@@ -166,9 +167,10 @@ protected:
     // by accident (a mouse moved while a disk lifted by key waits, a key hit during a drag).
     enum class TCarryDevice { cdMouse, cdKeys };
 
-    // The steps of play by hand, shared by the mouse and the keys. A press on peg source (0 for none) lifts
-    // its top disk for the device that pressed; a carry shows the lifted disk over peg target; a drop puts it
-    // there or back on its source, counts and lists the move and ends the game with the victory text.
+    // The steps of play by hand, shared by the mouse and the keys, on top of the board's own: each draws and
+    // tells a screen reader what it did. A press on peg source (0 for none) lifts its top disk for the device
+    // that pressed; a carry shows the lifted disk over peg target; a drop puts it there or back on its source,
+    // counts and lists the move and ends the game with the victory text.
     void PressPeg(int source, TCarryDevice device);
     void CarryOver(int target);
     // Puts a carried disk over peg target, shown and told by whatever step follows.

@@ -201,7 +201,7 @@ TEST_F(InputTest, WithTwoPegsMarkedLiftedTheHigherOneIsCarried)
     EXPECT_EQ(w.Pixel(y.CenterX(), top + 6), Black) << "the carried disk is as high as Z's disks";
     EXPECT_EQ(w.Pixel(y.CenterX(), top + 9), w.Background());
 
-    w.DropLifted();
+    w.SettleLiftedDisk();
     EXPECT_EQ(w.Peg(3).FDisks.size(), 0u);
     ASSERT_EQ(y.FDisks.size(), 1u);
     EXPECT_EQ(y.FDisks[0].Size, 1);

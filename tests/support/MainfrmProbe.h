@@ -15,7 +15,7 @@
 class TMainfrmProbe : public TMainfrm {
 public:
     using TMainfrm::DrawBoard;
-    using TMainfrm::DropLifted;
+    using TMainfrm::SettleLiftedDisk;
     using TMainfrm::FDemoStep;
     using TMainfrm::FDiskCount;
     using TMainfrm::FLiftedDisk;

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "AccessibilityBus.h"
@@ -166,6 +167,22 @@ TXSuite ScreenReader::FSuite;
 std::unique_ptr<TAccessibilityBus> ScreenReader::FBus;
 std::string ScreenReader::FBusError;
 
+// Waits until what read gives stays the same over an interval, as a reader's events do once they have settled.
+template <class F>
+bool Settles(F read, std::chrono::milliseconds interval, std::chrono::milliseconds timeout)
+{
+    auto before = read();
+    return PollUntil(
+        [&] {
+            std::this_thread::sleep_for(interval);
+            auto now = read();
+            const bool quiet = now == before;
+            before = std::move(now);
+            return quiet;
+        },
+        timeout);
+}
+
 // The pegs' descriptions of a board, X, Y and Z holding these sizes bottom up.
 std::vector<std::string> PegTexts(const std::vector<std::vector<int>>& pegs)
 {
@@ -278,16 +295,7 @@ TEST_F(ScreenReader, AThreeDiskGameWonByKeysAloneIsReadAtEveryMove)
     // A player hears the win and then goes on: the reader's events settle first. (Alt pressed while they still
     // flow, a second or so after the win, opens the menu bar and closes it again: the reader's key snooping
     // hands the keys back late.)
-    std::string events = Events();
-    PollUntil(
-        [&] {
-            usleep(1000000);
-            const std::string now = Events();
-            const bool quiet = now == events;
-            events = now;
-            return quiet;
-        },
-        15s);
+    Settles([&] { return Events(); }, 1s, 15s);
 
     // Exit by keys too: Alt leads to the menu bar, Right to its second item.
     Key("Alt_L");
@@ -326,18 +334,7 @@ TEST_F(ScreenReader, ADemonstrationPutsNoSignalOnTheBusPerLineOrStep)
                 lines.push_back(line.substr(line.find("interface=")));
         return lines;
     };
-    auto settled = [&] {
-        std::size_t before = programSignals().size();
-        return PollUntil(
-            [&] {
-                usleep(700000);
-                const std::size_t now = programSignals().size();
-                const bool quiet = now == before;
-                before = now;
-                return quiet;
-            },
-            20s);
-    };
+    auto settled = [&] { return Settles([&] { return programSignals().size(); }, 700ms, 20s); };
     // The window opens on the demonstration's list: Tab to 速度, set the fastest speed, on to 演示.
     Key("Tab");
     Key("ctrl+a");

@@ -158,14 +158,13 @@ void TApplication::Initialize()
     // window is made; a value the user set stands.
     SetOwnSetting("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT", "0");
     LeaveFramesToTheCompositor();
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-    // Qt 6.4's own Wayland title bar ignores a window's flags: it offers minimise and maximise on a fixed-size
-    // modal dialog too, and a dialog minimised there vanished while the main window it blocks stayed blocked.
-    // Wherever that bar would be drawn, such a dialog goes without it and draws a bar of its own with close
-    // alone. Later Qt draws the buttons the flags ask for; a compositor's frames are its own affair.
+    // The toolkit's own Wayland title bars do not go by a window's flags: Qt 6.4's offers minimise and maximise
+    // on every window, and the GNOME bar of later Qt shows whichever buttons the desktop's button layout names.
+    // A fixed-size modal dialog minimised there vanished while the main window it blocks stayed blocked; so
+    // wherever such a bar would be drawn, the dialog goes without it and draws a bar of its own with close alone.
+    // A compositor's frames are its own affair.
     FixedDialogsFrameThemselves =
         OnWayland() && qEnvironmentVariableIntValue("QT_WAYLAND_DISABLE_WINDOWDECORATION") == 0;
-#endif
     // The main form is released when it closes; the loop ends with it.
     QApplication::setQuitOnLastWindowClosed(true);
 }

@@ -347,9 +347,9 @@ protected:
             10s, 300ms);
     }
 
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-    // A title bar over a window's inside (mutter under Wayland, Qt 6.4): for the places where Qt's own bar puts
-    // close, maximise and minimise, from the right end, how many pixels of each stand out from the bar's face.
+    // A title bar over a window's inside (Qt 6.4's on mutter under Wayland, and the About box's own, whose close
+    // button stands where Qt 6.4's does): for the places where Qt 6.4's bar puts close, maximise and minimise,
+    // from the right end, how many pixels of each stand out from the bar's face.
     // Each place is 18 pixels square, 5 apart, the first 8 pixels from the frame's right end (Qt's frame is 3
     // wide), centred 15 pixels above the inside.
     static std::array<int, 3> TitleBarGlyphs(const QImage& shot, int insideRight, int insideTop)
@@ -373,7 +373,6 @@ protected:
     {
         return QPoint(inside.right() + 3 - 8 - 9 - place * 23, inside.y() - 15);
     }
-#endif
 
     // Runs a script in KWin and answers what it printed, one JSON object a line. KWin runs scripts it loaded
     // when asked to start them.
@@ -702,9 +701,7 @@ TEST_P(Desktop, AboutChosenDuringADemonstrationOpensAfterItAndCannotBeLeftMinimi
     case TKind::KWinWayland:
         KWinScript(std::string("windows.filter(w => w.caption == '") + AboutTitle + "').forEach(w => { w.minimized = true; });");
         break;
-    case TKind::MutterWayland:
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-    {
+    case TKind::MutterWayland: {
         // The box goes without Qt's frame and draws a bar of its own, 30 pixels high, with a 1 pixel border round
         // both: close alone, where Qt's bar had maximise and minimise the bar is bare, and a click there does
         // nothing, as a double click on the bar does not.
@@ -754,13 +751,12 @@ TEST_P(Desktop, AboutChosenDuringADemonstrationOpensAfterItAndCannotBeLeftMinimi
         EXPECT_EQ(moved, box.translated(by)) << "the box did not follow the drag of its bar";
         if (!moved.isEmpty())
             box = moved;
-    }
-#endif
         // mutter's key for minimising the active window, given to the box once a click has made it active.
         ClickAtScreen(box.x() + 60, box.y() + 20);
         std::this_thread::sleep_for(300ms);
         Xdo({"key", "super+h"});
         break;
+    }
     default:
         Xdo({"windowminimize", "--sync", WaitForWindow({"--name", "^关于$"}, FProgram, 5s)});
         break;
@@ -786,7 +782,6 @@ TEST_P(Desktop, AboutChosenDuringADemonstrationOpensAfterItAndCannotBeLeftMinimi
     ASSERT_FALSE(now.isEmpty()) << "the About box is not on the screen";
     ClickAtScreen(now.x() + 248 + 37, now.y() + 272 + 12);
     EXPECT_TRUE(AboutGone()) << "the About box is still open after a click on its button";
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
     if (K == TKind::MutterWayland) {
         // Opened again, it closes by its title bar's close button too.
         const QPoint about = MenuItem(0);
@@ -797,7 +792,6 @@ TEST_P(Desktop, AboutChosenDuringADemonstrationOpensAfterItAndCannotBeLeftMinimi
         ClickAtScreen(close.x(), close.y());
         EXPECT_TRUE(AboutGone()) << "the About box is still open after a click on its title bar's close button";
     }
-#endif
     ExitThroughMenu();
 }
 

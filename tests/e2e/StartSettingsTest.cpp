@@ -119,19 +119,28 @@ TEST_P(StartSettingsTest, TitleInBothPropertiesAndTheWindowDrawnAsUnderUtf8)
 {
     ASSERT_TRUE(FSuite.Ready()) << "no X server for the test: " << FSuite.Error();
 
-    // The picture under C.UTF-8 first; the first paint may come after the window is mapped, so it is taken
-    // once it stands still.
+    // The picture under C.UTF-8 first; the first paint may come long after the window is mapped (a slow
+    // build), and a window not yet painted stands still too, so it is taken once it shows the start's green
+    // disks and stands still.
     std::string window = StartProgram({"LANG=C.UTF-8"});
     ASSERT_FALSE(window.empty()) << "no window of the program appeared under C.UTF-8";
+    const auto painted = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == qRgb(0, 128, 0))
+                    return true;
+        return false;
+    };
     QImage reference = ClientArea(window);
     ASSERT_TRUE(PollUntil(
         [&] {
             const QImage now = ClientArea(window);
-            const bool still = now == reference;
+            const bool still = now == reference && painted(now);
             reference = now;
             return still;
         },
-        10s, 300ms));
+        20s, 300ms))
+        << "the window under C.UTF-8 was never drawn, or never stood still";
     FProgram.Stop();
 
     window = StartProgram(GetParam().Settings);

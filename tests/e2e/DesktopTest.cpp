@@ -237,7 +237,9 @@ protected:
                 return true;
             },
             30s, 200ms))
-            << "the board never showed on " << GetParam().Name;
+            << "the board never showed on " << GetParam().Name << "; the program's windows, mapped ones first:\n"
+            << RunCommand({"xdotool", "search", "--onlyvisible", "--name", TitlePattern}).Output << "--\n"
+            << RunCommand({"xdotool", "search", "--name", TitlePattern}).Output;
         ASSERT_TRUE(FProgram.Running()) << "the program ended: " << ReadFile(FDir + "/program.log").substr(0, 2000);
         if (!Wayland()) {
             FWindow = WaitForWindow({"--name", TitlePattern}, FProgram, 10s);

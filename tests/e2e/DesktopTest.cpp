@@ -628,10 +628,17 @@ TEST_P(Desktop, AboutChosenDuringADemonstrationOpensAfterItAndCannotBeLeftMinimi
     ClickAtScreen(about.x(), about.y());
     ASSERT_TRUE(PollUntil([&] { return AboutShown(); }, 15s, 200ms)) << "the About box never opened";
     // It opened once the demonstration had moved every disk off X, long after the click (the box may cover Y
-    // and Z): X's pole stands bare.
-    const QImage shot = Shot();
-    EXPECT_EQ(Describe(At(shot, 80, 286)), Describe(Black)) << "a disk is left on X";
-    EXPECT_EQ(Describe(At(shot, 70, 286)), Describe(face)) << "a disk is left on X";
+    // and Z): X's pole stands bare. A loaded compositor may show the box a moment before the main window's last
+    // frames; a box opened in the middle of the demonstration would hold it, and X would stay as it is.
+    QImage shot;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            shot = Shot();
+            return At(shot, 80, 286) == Black && At(shot, 70, 286) == face;
+        },
+        3s, 100ms))
+        << "a disk is left on X while the About box is open: " << Describe(At(shot, 80, 286)) << " on the pole, "
+        << Describe(At(shot, 70, 286)) << " beside it";
 
     // Where the box is, and what the desktop offers to do with it.
     QRect box;

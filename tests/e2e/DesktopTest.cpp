@@ -226,8 +226,11 @@ protected:
         std::string error;
         ASSERT_TRUE(FProgram.Start(argv, error)) << error;
 
+        // A sanitizer build on a loaded machine has been seen to show its board only after half a minute under
+        // mutter's X11 compositor; how long it took is told whenever it is long.
         QImage shot;
-        ASSERT_TRUE(PollUntil(
+        const auto started = std::chrono::steady_clock::now();
+        const bool shown = PollUntil(
             [&] {
                 shot = Shot();
                 TScaledBoard board(shot, 1);
@@ -236,10 +239,17 @@ protected:
                 FSurface = QPoint(board.Left(), board.Top());
                 return true;
             },
-            30s, 200ms))
-            << "the board never showed on " << GetParam().Name << "; the program's windows, mapped ones first:\n"
-            << RunCommand({"xdotool", "search", "--onlyvisible", "--name", TitlePattern}).Output << "--\n"
-            << RunCommand({"xdotool", "search", "--name", TitlePattern}).Output;
+            60s, 200ms);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        if (took > 10s)
+            std::cout << "[ " << GetParam().Name << " ] the board showed after " << took.count() << " ms\n";
+        if (!shown) {
+            const std::string mapped = RunCommand({"xdotool", "search", "--onlyvisible", "--name", TitlePattern}).Output;
+            FAIL() << "the board never showed on " << GetParam().Name << "; the program's mapped windows:\n"
+                   << mapped << "--\n"
+                   << (mapped.empty() ? std::string()
+                                      : RunCommand({"xwininfo", "-id", mapped.substr(0, mapped.find('\n'))}).Output);
+        }
         ASSERT_TRUE(FProgram.Running()) << "the program ended: " << ReadFile(FDir + "/program.log").substr(0, 2000);
         if (!Wayland()) {
             FWindow = WaitForWindow({"--name", TitlePattern}, FProgram, 10s);

@@ -226,8 +226,9 @@ protected:
         std::string error;
         ASSERT_TRUE(FProgram.Start(argv, error)) << error;
 
-        // A sanitizer build on a loaded machine has been seen to show its board only after half a minute under
-        // mutter's X11 compositor; how long it took is told whenever it is long.
+        // A sanitizer build on a loaded two-core machine has twice not shown its board within half a minute under
+        // mutter's X11 compositor, its window mapped, for a reason not yet found: it gets a minute, how long it
+        // took is told whenever it is long, and a window that never shows is described.
         QImage shot;
         const auto started = std::chrono::steady_clock::now();
         const bool shown = PollUntil(

@@ -1,4 +1,5 @@
-// Every text the window and its About dialog show, and the hint box that reports a rejected input.
+// The captions of the window's controls and the texts of the About dialog, the names a screen reader gives the
+// controls that no caption names, and the hint box that reports a rejected input.
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>

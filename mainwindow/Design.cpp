@@ -1,4 +1,4 @@
-// The window as designed: controls with their places, placement rules, captions and tab order.
+// The window as designed: controls with their places, placement rules and tab order.
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>

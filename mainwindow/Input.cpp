@@ -24,6 +24,12 @@ void TMainfrm::LiftTopDisk(int source)
     FTargetPeg = source;
 }
 
+void TMainfrm::MoveLiftedDisk(int target)
+{
+    FTargetPeg = target;
+    FSelectedPeg = target;
+}
+
 int TMainfrm::PegIndex(const THaulm& peg) const
 {
     for (int i = 1; i <= 3; ++i)
@@ -93,7 +99,7 @@ void TMainfrm::PaintBoxRoverOriruKeyDown(TObject*, int& Key, TShiftState Shift)
     // A drop by a peg key, or Escape's drop back on the source, goes straight there: nothing is shown or
     // said of the disk passing over the peg on its way.
     if (peg != 0) {
-        MoveCarry(peg);
+        MoveLiftedDisk(peg);
         DropCarried();
     } else if (key == Qt::Key_Space) {
         DropCarried();
@@ -102,7 +108,7 @@ void TMainfrm::PaintBoxRoverOriruKeyDown(TObject*, int& Key, TShiftState Shift)
     } else if (key == Qt::Key_Right) {
         CarryOver(std::min(3, FTargetPeg + 1));
     } else {
-        MoveCarry(source);
+        MoveLiftedDisk(source);
         DropCarried();
     }
 }
@@ -124,17 +130,11 @@ void TMainfrm::PressPeg(int source, TCarryDevice device)
     BoardChanged(LiftedPeg() != 0 ? LiftText(source) : QString());
 }
 
-void TMainfrm::MoveCarry(int target)
-{
-    FTargetPeg = target;
-    FSelectedPeg = target;
-}
-
 void TMainfrm::CarryOver(int target)
 {
     if (LiftedPeg() == 0 || target == FTargetPeg)
         return;
-    MoveCarry(target);
+    MoveLiftedDisk(target);
     DrawBoard();
     BoardChanged();
 }

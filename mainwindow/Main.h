@@ -126,7 +126,8 @@ protected:
     // True when X and Y are empty.
     bool Solved() const;
 
-    // Drawing. Outside the paint cycle every picture is on the screen before these return.
+    // Drawing. DrawBoard draws the whole board from its parts below and, outside the paint cycle, has it on the
+    // screen before it returns; the parts only draw on the canvas. ShowVictory shows each frame as it is drawn.
     void DrawBoard();
     void DrawPegs();
     void DrawDisks();
@@ -137,11 +138,12 @@ protected:
     void Hanoi(int n, THaulm& source, THaulm& spare, THaulm& target);
     void MoveDisk(THaulm& from, THaulm& to);
 
-    // Every text the window and its About dialog show is set by these (Captions.cpp).
+    // The captions of the window's controls, and the texts of an About dialog about to be shown (Captions.cpp).
+    // The hints, the victory text, the lists' lines and what a screen reader is told are made where they are used.
     void SetChineseCaptions();
+    void SetAboutCaptions(TFormAbout& about);
     // The names a screen reader gives the controls that no caption names (Captions.cpp).
     void SetAccessibleNames();
-    void SetAboutCaptions(TFormAbout& about);
     // The modal hint box that reports a rejected input.
     void ShowHint(const QString& text);
 
@@ -152,11 +154,13 @@ protected:
 
     // The carry: a carried disk stays the top of its source peg, the only peg marked lifted; FLiftedDisk is
     // its copy and FTargetPeg the peg it is shown over. Both mean something only while a peg is lifted.
-    // The lifted peg, 1 to 3 (the highest-numbered one marked), or 0 when no disk is carried.
+    // The lifted peg, 1 to 3, or 0 when no disk is carried.
     int LiftedPeg() const;
     // The carry's state alone, with nothing drawn or told. Marks the top disk of peg source lifted and puts it
     // over that peg; the demonstration lifts with it too.
     void LiftTopDisk(int source);
+    // Puts the lifted disk over peg target, shown and told by whatever step follows.
+    void MoveLiftedDisk(int target);
     // Ends a carry by hand by the rules: the disk goes onto peg FTargetPeg if it may lie there, else it stays on
     // its source; an accepted move is counted and listed in the player's list. Answers what happened.
     TDrop SettleLiftedDisk();
@@ -173,8 +177,6 @@ protected:
     // counts and lists the move and ends the game with the victory text.
     void PressPeg(int source, TCarryDevice device);
     void CarryOver(int target);
-    // Puts a carried disk over peg target, shown and told by whatever step follows.
-    void MoveCarry(int target);
     void DropCarried();
     // Chooses the peg the keyboard works on while no disk is carried.
     void SelectPeg(int peg);

@@ -106,10 +106,8 @@ void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int x3, int y3)
     const int eh = std::min(std::abs(y3), y2 - y1);
     const QRect image = F->Raster.Rect();
     TOperation op{TOperation::okShape, x1, y1, x2, y2, ew, eh, Resolve(Pen.Color).rgb(), Resolve(Brush.Color).rgb(),
-                  std::max(Pen.Width, 1), Pen.Style != TPenStyle::psClear, Pen.Mode, nullptr, QString(),
-                  QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)) & image};
-    const bool coversAll = Pen.Mode == TPenMode::pmCopy && ew == 0 && eh == 0 && x1 <= 0 && y1 <= 0 &&
-                           x2 >= image.width() && y2 >= image.height();
+                  std::max(Pen.Width, 1), nullptr, QString(), QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)) & image};
+    const bool coversAll = ew == 0 && eh == 0 && x1 <= 0 && y1 <= 0 && x2 >= image.width() && y2 >= image.height();
     F->Recorder.Record(std::move(op), coversAll);
 }
 
@@ -122,7 +120,7 @@ void TCanvas::LineTo(int x, int y)
 {
     const QPoint from = FPenPos;
     FPenPos = QPoint(x, y);
-    if (Pen.Style == TPenStyle::psClear || from == FPenPos)
+    if (from == FPenPos || (from.x() != x && from.y() != y))
         return;
     const int w = std::max(Pen.Width, 1);
     QRect bounds;
@@ -131,12 +129,10 @@ void TCanvas::LineTo(int x, int y)
         const int l = from.x() < x ? from.x() : x + 1;
         const int r = from.x() < x ? x - 1 : from.x();
         bounds = QRect(l, y - w / 2, r - l + 1, w);
-    } else if (from.x() == x) {
+    } else {
         const int t = from.y() < y ? from.y() : y + 1;
         const int b = from.y() < y ? y - 1 : from.y();
         bounds = QRect(x - w / 2, t, w, b - t + 1);
-    } else {
-        bounds = QRect(from, FPenPos).normalized().adjusted(-w, -w, w, w);
     }
     // At a fractional ratio a line keeps its width in device pixels wherever it stands, so it may reach one
     // device pixel past where its last logical row or column ends.
@@ -144,7 +140,7 @@ void TCanvas::LineTo(int x, int y)
     if (ratio != std::floor(ratio))
         bounds.adjust(-1, -1, 1, 1);
     F->Recorder.Record(TOperation{TOperation::okLine, from.x(), from.y(), x, y, 0, 0, Resolve(Pen.Color).rgb(), 0, w,
-                                  true, Pen.Mode, nullptr, QString(), bounds & F->Raster.Rect()},
+                                  nullptr, QString(), bounds & F->Raster.Rect()},
                        false);
 }
 
@@ -161,7 +157,7 @@ void TCanvas::TextOut(int x, int y, const QString& text)
     const TFontEntry::TText& laid = texts.Laid(font, text);
     const QRect cell(x, y, laid.Width, font.Metrics.height());
     F->Recorder.Record(TOperation{TOperation::okText, x, y, x + cell.width(), y + cell.height(), 0, 0,
-                                  Resolve(Font.Color).rgb(), Resolve(Brush.Color).rgb(), 0, false, TPenMode::pmCopy,
-                                  &font, text, (laid.Bounds.translated(x, y) | cell) & F->Raster.Rect()},
+                                  Resolve(Font.Color).rgb(), Resolve(Brush.Color).rgb(), 0, &font, text,
+                                  (laid.Bounds.translated(x, y) | cell) & F->Raster.Rect()},
                        false);
 }

@@ -39,6 +39,8 @@ public:
     void Rectangle(int x1, int y1, int x2, int y2);
     void RoundRect(int x1, int y1, int x2, int y2, int x3, int y3);
     void MoveTo(int x, int y);
+    // A line runs along a row or a column, as every line of the board does; a slanted one only moves the
+    // current position.
     void LineTo(int x, int y);
     void TextOut(int x, int y, const QString& text);
     int TextWidth(const QString& text);

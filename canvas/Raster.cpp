@@ -64,7 +64,6 @@ void TRaster::SetSize(int width, int height, qreal ratio)
     FRect = QRect(0, 0, std::max(width, 0), std::max(height, 0));
     FImage = QImage(At(FRect.width()), At(FRect.height()), QImage::Format_RGB32);
     FImage.fill(Qt::white);
-    FMode = TPenMode::pmCopy;
     FPainterFont = nullptr;
 }
 
@@ -110,7 +109,6 @@ QPainter& TRaster::Painter()
     if (!FPainter.isActive()) {
         FPainter.begin(&FImage);
         FPainter.setRenderHint(QPainter::Antialiasing, false);
-        FMode = TPenMode::pmCopy;
         FPainterFont = nullptr;
     }
     return FPainter;
@@ -121,33 +119,16 @@ void TRaster::Fill(const QRect& r, QRgb pixel)
     const QRect clipped = r & FClip;
     if (clipped.isEmpty())
         return;
-    if (FMode == TPenMode::pmCopy) {
-        const int stride = static_cast<int>(FImage.bytesPerLine() / 4);
-        quint32* row = reinterpret_cast<quint32*>(FImage.bits()) + clipped.top() * stride + clipped.left();
-        for (int y = 0; y < clipped.height(); ++y, row += stride)
-            FillPixels(row, clipped.width(), pixel);
-    } else {
-        Painter().fillRect(clipped, QColor(pixel));
-    }
+    const int stride = static_cast<int>(FImage.bytesPerLine() / 4);
+    quint32* row = reinterpret_cast<quint32*>(FImage.bits()) + clipped.top() * stride + clipped.left();
+    for (int y = 0; y < clipped.height(); ++y, row += stride)
+        FillPixels(row, clipped.width(), pixel);
 }
 
-void TRaster::SetMode(TPenMode mode)
-{
-    if (mode == FMode)
-        return;
-    QPainter& p = Painter();
-    FMode = mode;
-    switch (mode) {
-    case TPenMode::pmCopy: p.setCompositionMode(QPainter::CompositionMode_SourceOver); break;
-    case TPenMode::pmXor: p.setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
-    case TPenMode::pmNot: p.setCompositionMode(QPainter::RasterOp_NotDestination); break;
-    }
-}
-
-const TRaster::TProfile& TRaster::Profile(int width, int height, int ew, int eh, int penWidth, bool outlined)
+const TRaster::TProfile& TRaster::Profile(int width, int height, int ew, int eh, int penWidth)
 {
     const int w = std::max(penWidth, 1);
-    const std::array<int, 6> key{width, height, ew, eh, w, outlined};
+    const std::array<int, 5> key{width, height, ew, eh, w};
     const auto found = FProfiles.find(key);
     if (found != FProfiles.end())
         return found->second;
@@ -167,9 +148,7 @@ const TRaster::TProfile& TRaster::Profile(int width, int height, int ew, int eh,
     inner.resize(height);
     for (int i = 0; i < height; ++i) {
         TSpan in{};
-        if (!outlined) {
-            in = spans[i];
-        } else if (i - w >= 0 && i + w < height) {
+        if (i - w >= 0 && i + w < height) {
             in = spans[i];
             in.L += w;
             in.R -= w;
@@ -192,8 +171,7 @@ void TRaster::DrawShape(const TOperation& op)
 {
     // The corners are rounded and the outline eroded at the display's resolution.
     const int x1 = At(op.X1), y1 = At(op.Y1);
-    const TProfile& profile = Profile(At(op.X2) - x1, At(op.Y2) - y1, At(op.EW), At(op.EH), Thickness(op.PenWidth),
-                                      op.Outlined);
+    const TProfile& profile = Profile(At(op.X2) - x1, At(op.Y2) - y1, At(op.EW), At(op.EH), Thickness(op.PenWidth));
     const QRect rows = Device(op.Bounds) & FClip;
     const int left = FClip.left();
     const int right = FClip.right();
@@ -208,73 +186,30 @@ void TRaster::DrawShape(const TOperation& op)
         const TSpan in = profile.Inner[y - y1];
         if (s.Empty())
             continue;
-        SetMode(op.Mode);
         if (in.Empty()) {
             run(y, s.L, s.R, op.Pen);
         } else {
             run(y, s.L, in.L - 1, op.Pen);
             run(y, in.R + 1, s.R, op.Pen);
-            SetMode(TPenMode::pmCopy);
             run(y, in.L, in.R, op.Brush);
         }
     }
-    SetMode(TPenMode::pmCopy);
 }
 
 void TRaster::DrawLine(const TOperation& op)
 {
-    SetMode(op.Mode);
-    if (op.X1 == op.X2 || op.Y1 == op.Y2) {
-        // The pixels along the line from its start up to its end point, which is left out; across it, the
-        // pen's width in device pixels from where its first logical row or column starts.
-        const int w = op.PenWidth;
-        const bool across = op.Y1 == op.Y2;
-        const int from = across ? op.X1 : op.Y1;
-        const int to = across ? op.X2 : op.Y2;
-        const int first = from < to ? from : to + 1;
-        const int last = from < to ? to - 1 : from;
-        const int side = At((across ? op.Y1 : op.X1) - w / 2);
-        const int along = At(first);
-        const int length = At(last + 1) - along;
-        Fill(across ? QRect(along, side, length, Thickness(w)) : QRect(side, along, Thickness(w), length), op.Pen);
-        SetMode(TPenMode::pmCopy);
-        return;
-    }
-    // A slanted line is drawn whole into a mask and put on the image through it: the toolkit places the pixels
-    // of a clipped line a little differently from those of the whole one, and a redraw clips.
+    // The pixels along the line from its start up to its end point, which is left out; across it, the pen's
+    // width in device pixels from where its first logical row or column starts.
     const int w = op.PenWidth;
-    const QRect whole =
-        Device(QRect(QPoint(op.X1, op.Y1), QPoint(op.X2, op.Y2)).normalized().adjusted(-w - 1, -w - 1, w + 1, w + 1));
-    const QRect rows = whole & FClip;
-    if (rows.isEmpty()) {
-        SetMode(TPenMode::pmCopy);
-        return;
-    }
-    QImage mask(whole.size(), QImage::Format_ARGB32_Premultiplied);
-    mask.fill(Qt::transparent);
-    {
-        QPainter p(&mask);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.translate(-whole.topLeft());
-        p.scale(FRatio, FRatio);
-        p.setPen(QPen(Qt::black, Thickness(w) / FRatio, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        p.drawLine(op.X1, op.Y1, op.X2, op.Y2);
-    }
-    for (int y = rows.top(); y <= rows.bottom(); ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(mask.constScanLine(y - whole.top()));
-        const auto drawn = [&](int x) { return qAlpha(line[x - whole.left()]) != 0; };
-        for (int x = rows.left(); x <= rows.right();) {
-            if (!drawn(x)) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (x <= rows.right() && drawn(x))
-                ++x;
-            Fill(QRect(start, y, x - start, 1), op.Pen);
-        }
-    }
-    SetMode(TPenMode::pmCopy);
+    const bool across = op.Y1 == op.Y2;
+    const int from = across ? op.X1 : op.Y1;
+    const int to = across ? op.X2 : op.Y2;
+    const int first = from < to ? from : to + 1;
+    const int last = from < to ? to - 1 : from;
+    const int side = At((across ? op.Y1 : op.X1) - w / 2);
+    const int along = At(first);
+    const int length = At(last + 1) - along;
+    Fill(across ? QRect(along, side, length, Thickness(w)) : QRect(side, along, Thickness(w), length), op.Pen);
 }
 
 void TRaster::DrawText(const TOperation& op)

@@ -45,20 +45,18 @@ private:
     // A logical width in device pixels: the same wherever the line stands.
     int Thickness(int logical) const;
     QPainter& Painter();
-    const TProfile& Profile(int width, int height, int ew, int eh, int penWidth, bool outlined);
+    const TProfile& Profile(int width, int height, int ew, int eh, int penWidth);
     void DrawShape(const TOperation& op);
     void DrawLine(const TOperation& op);
     void DrawText(const TOperation& op);
     void Fill(const QRect& r, QRgb pixel);
-    void SetMode(TPenMode mode);
 
     TTextCache& FTexts;
     QImage FImage;
     QRect FRect;
     qreal FRatio = 1;
     QPainter FPainter;
-    TPenMode FMode = TPenMode::pmCopy;
     const QFont* FPainterFont = nullptr;
-    std::map<std::array<int, 6>, TProfile> FProfiles;
+    std::map<std::array<int, 5>, TProfile> FProfiles;
     QRect FClip;
 };

@@ -18,8 +18,6 @@ struct TOperation {
     int EW, EH;          // a shape's corner ellipse
     QRgb Pen, Brush;     // a text's colour and background
     int PenWidth;
-    bool Outlined;
-    TPenMode Mode;
     TFontEntry* Font;
     QString Text;
     QRect Bounds;  // every pixel it may change, within the image

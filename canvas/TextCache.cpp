@@ -15,9 +15,6 @@ TFontEntry& TTextCache::Entry(const TFont& font)
         QFont f(QString::fromStdString(font.Name));
         f.setPixelSize(std::max(font.Height(), 1));
         f.setBold((font.Style & fsBold) != 0);
-        f.setItalic((font.Style & fsItalic) != 0);
-        f.setUnderline((font.Style & fsUnderline) != 0);
-        f.setStrikeOut((font.Style & fsStrikeOut) != 0);
         entry = std::make_shared<TFontEntry>(TFontEntry{f, QFontMetrics(f), {}});
     }
     FFont = entry.get();

@@ -93,8 +93,10 @@ struct TRect {
     bool operator!=(const TRect& o) const { return !(*this == o); }
 };
 
-enum class TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear };
-enum class TPenMode { pmCopy, pmNot, pmXor };
+// A pen's line style and mode: every figure is drawn with solid lines that cover what lies under them, the only
+// style and mode the canvas draws.
+enum class TPenStyle { psSolid };
+enum class TPenMode { pmCopy };
 
 struct TPen {
     TColor Color = clBlack;
@@ -112,7 +114,8 @@ struct TBrush {
     TColor Color = clWhite;  // always solid
 };
 
-enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+// A set of styles, of which the canvas draws bold, the one that texts use.
+enum TFontStyle : unsigned { fsBold = 1 };
 using TFontStyles = unsigned;
 
 struct TFont {

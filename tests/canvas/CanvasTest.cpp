@@ -36,7 +36,6 @@ TEST(CanvasTest, SystemColorsResolveThroughThePaletteWhenDrawn)
     QPalette palette = QGuiApplication::palette();
     palette.setColor(QPalette::Window, QColor(10, 20, 30));
     canvas.SetPalette(palette);
-    canvas.Pen.Style = TPenStyle::psClear;
     canvas.Brush.Color = clBtnFace;
     canvas.Rectangle(0, 0, 10, 10);
     EXPECT_EQ(At(canvas, 5, 5), QColor(10, 20, 30));
@@ -286,7 +285,6 @@ struct TRandomCall {
     int X1, Y1, X2, Y2;
     TColor Pen, Brush;
     int Width;
-    TPenMode Mode;
     int FontSize;
     QString Text;
 };
@@ -299,10 +297,14 @@ TRandomCall RandomCall(std::mt19937& random, int width, int height)
                                     QStringLiteral("赢了")};
     TRandomCall c{static_cast<TRandomCall::TKind>(random() % 4), coordinate(width), coordinate(height),
                   coordinate(width), coordinate(height), Colors[random() % 6], Colors[random() % 6],
-                  1 + static_cast<int>(random() % 3), random() % 8 == 0 ? TPenMode::pmXor : TPenMode::pmCopy,
-                  8 + static_cast<int>(random() % 3) * 6, Texts[random() % 4]};
-    if (c.Kind == TRandomCall::Line && random() % 3 != 0)
-        (random() % 2 ? c.X2 : c.Y2) = random() % 2 ? c.X1 : c.Y1;  // mostly straight lines, as the board draws
+                  1 + static_cast<int>(random() % 3), 8 + static_cast<int>(random() % 3) * 6, Texts[random() % 4]};
+    // Lines along a row or a column, as the board draws them.
+    if (c.Kind == TRandomCall::Line) {
+        if (random() % 2)
+            c.X2 = c.X1;
+        else
+            c.Y2 = c.Y1;
+    }
     return c;
 }
 
@@ -310,13 +312,11 @@ void DrawCalls(TCanvas& c, TColor background, const std::vector<TRandomCall>& ca
 {
     c.Pen.Color = clBlack;
     c.Pen.Width = 1;
-    c.Pen.Mode = TPenMode::pmCopy;
     c.Brush.Color = background;
     c.Rectangle(0, 0, c.Width(), c.Height());
     for (const TRandomCall& call : calls) {
         c.Pen.Color = call.Pen;
         c.Pen.Width = call.Width;
-        c.Pen.Mode = call.Mode;
         c.Brush.Color = call.Brush;
         switch (call.Kind) {
         case TRandomCall::Rect: c.Rectangle(call.X1, call.Y1, call.X2, call.Y2); break;

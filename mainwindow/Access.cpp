@@ -3,12 +3,13 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLineEdit>
-#include <QPointer>
 #include <QStringList>
 #include <vector>
 
 #include "mainwindow/Main.h"
 #include "platform/Accessible.h"
+#include "platform/AccessibleLeaf.h"
+#include "platform/StatusLine.h"
 
 namespace {
 
@@ -26,24 +27,16 @@ TMainfrm* BoardOwner(QObject* object)
 
 // One peg: named by its label, described by its disks. A list item, since readers speak an item's description
 // when it takes the focus and on request, while they never speak a label's.
-class TPegAccessible : public QAccessibleInterface {
+class TPegAccessible : public TAccessibleLeaf {
 public:
-    TPegAccessible(TPaintBox* surface, int peg) : FSurface(surface), FPeg(peg) {}
+    TPegAccessible(TPaintBox* surface, int peg) : TAccessibleLeaf(surface), FPeg(peg) {}
 
-    bool isValid() const override { return FSurface && BoardOwner(FSurface); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return FSurface ? FSurface->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(FSurface); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    bool isValid() const override { return Surface() && BoardOwner(Surface()); }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
-    void setText(QAccessible::Text, const QString&) override {}
 
     QString text(QAccessible::Text t) const override
     {
-        const TMainfrm* owner = BoardOwner(FSurface);
+        const TMainfrm* owner = BoardOwner(Surface());
         if (!owner)
             return QString();
         switch (t) {
@@ -56,24 +49,25 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State s;
-        const TMainfrm* owner = BoardOwner(FSurface);
+        const TMainfrm* owner = BoardOwner(Surface());
         s.selectable = true;
         s.selected = owner && owner->SelectedPeg() == FPeg;
-        s.focused = s.selected && FSurface->hasFocus();
+        s.focused = s.selected && Surface()->hasFocus();
         return s;
     }
 
     QRect rect() const override
     {
-        const TMainfrm* owner = BoardOwner(FSurface);
+        const TMainfrm* owner = BoardOwner(Surface());
         if (!owner)
             return QRect();
         const QRect local = owner->PegRect(FPeg);
-        return QRect(FSurface->mapToGlobal(local.topLeft()), local.size());
+        return QRect(Surface()->mapToGlobal(local.topLeft()), local.size());
     }
 
 private:
-    QPointer<TPaintBox> FSurface;
+    TPaintBox* Surface() const { return static_cast<TPaintBox*>(Owner()); }
+
     int FPeg;
 };
 

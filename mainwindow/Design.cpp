@@ -12,12 +12,12 @@
 
 #include "about/Icon.h"
 #include "mainwindow/Main.h"
-#include "platform/Accessible.h"
 #include "platform/Button.h"
 #include "platform/Conversions.h"
 #include "platform/Colors.h"
 #include "platform/Edit.h"
 #include "platform/StaticText.h"
+#include "platform/StatusLine.h"
 
 TMainfrm* Mainfrm = nullptr;
 

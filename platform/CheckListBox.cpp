@@ -15,6 +15,7 @@
 
 #include "platform/Accessible.h"
 #include "platform/Colors.h"
+#include "platform/ListAccessible.h"
 
 namespace {
 

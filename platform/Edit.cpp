@@ -6,6 +6,7 @@
 
 #include "platform/Accessible.h"
 #include "platform/Bevel.h"
+#include "platform/EventHold.h"
 
 TEdit::TEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent)
 {

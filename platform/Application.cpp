@@ -111,9 +111,9 @@ bool FixedDialogsDrawTheirTitleBar()
 void PrepareDisplayConnection()
 {
     // Our updates to the screen are small and frequent (a disk moving); on X11, shared-memory images would
-    // cost a round trip to the server before each one, so they go over the connection itself.
-    if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM"))
-        qputenv("QT_XCB_NO_MITSHM", "1");
+    // cost a round trip to the server before each one, so they go over the connection itself. Read when the
+    // toolkit connects to the X server.
+    SetOwnSetting("QT_XCB_NO_MITSHM", "1");
 }
 
 bool OnWayland()

@@ -11,7 +11,8 @@ constexpr int IDOK = 1;
 
 using TMessageBoxHandler = std::function<int(const QString& text, const QString& caption, int flags)>;
 
-// Settings of the connection to the display; call before the toolkit's application is created.
+// Settings of the connection to the display, the program's own like those Initialize makes; call before the
+// toolkit's application is created.
 void PrepareDisplayConnection();
 
 // True when the toolkit talks to a Wayland compositor, through any of its Wayland plugins (wayland, wayland-egl).

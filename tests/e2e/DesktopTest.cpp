@@ -87,6 +87,7 @@ protected:
         // Settings the program makes for itself: none may come from here.
         unsetenv("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT");
         unsetenv("QT_WAYLAND_DISABLE_WINDOWDECORATION");
+        unsetenv("QT_XCB_NO_MITSHM");
         ASSERT_NO_FATAL_FAILURE(StartBus());
         ASSERT_NO_FATAL_FAILURE(StartCompositor());
         ASSERT_NO_FATAL_FAILURE(StartProgram());
@@ -715,6 +716,7 @@ TEST_P(Desktop, AboutChosenDuringADemonstrationOpensAfterItAndCannotBeLeftMinimi
     const std::string opened = ReadFile(FDir + "/opened");
     EXPECT_EQ(opened.rfind("opened https://roveroriru.example.org/\n", 0), 0u) << opened.substr(0, 200);
     EXPECT_EQ(opened.find("QT_WAYLAND_"), std::string::npos) << opened;
+    EXPECT_EQ(opened.find("QT_XCB_NO_MITSHM"), std::string::npos) << opened;
 
     // Minimised by the desktop's own means, the box comes back once the player turns to the main window.
     switch (K) {

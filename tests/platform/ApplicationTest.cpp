@@ -8,24 +8,36 @@
 
 TEST(ApplicationTest, OwnSettingsAreLeftOutOfWhatItStartsAndTheUsersAreHandedOn)
 {
-    qunsetenv("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT");
+    // The settings the program makes for the toolkit, the X connection's before the toolkit's application.
+    const struct {
+        const char* Name;
+        QByteArray Value;
+    } own[] = {{"QT_XCB_NO_MITSHM", "1"}, {"QT_WAYLAND_FRAME_CALLBACK_TIMEOUT", "0"}};
+    for (const auto& setting : own)
+        qunsetenv(setting.Name);
     qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "7");
+    PrepareDisplayConnection();
     Application->Initialize();
-    ASSERT_EQ(qgetenv("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT"), "0") << "the program's own setting for the toolkit";
+    for (const auto& setting : own)
+        ASSERT_EQ(qgetenv(setting.Name), setting.Value) << setting.Name << ", the program's own setting for the toolkit";
     EXPECT_FALSE(FixedDialogsDrawTheirTitleBar()) << "away from Wayland the toolkit's frame is kept";
 
     bool ran = false;
     WithUserEnvironment([&] {
         ran = true;
-        EXPECT_FALSE(qEnvironmentVariableIsSet("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT"));
+        for (const auto& setting : own)
+            EXPECT_FALSE(qEnvironmentVariableIsSet(setting.Name)) << setting.Name << " handed on";
         EXPECT_EQ(qgetenv("QT_WAYLAND_DISABLE_WINDOWDECORATION"), "7") << "the user's own value";
     });
     EXPECT_TRUE(ran);
     // Still out while the toolkit may be waiting for the compositor to start the program, then back, since the
     // toolkit reads them for every new window.
-    EXPECT_FALSE(qEnvironmentVariableIsSet("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT"));
-    EXPECT_TRUE(QTest::qWaitFor([] { return qEnvironmentVariableIsSet("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT"); }, 10000));
-    EXPECT_EQ(qgetenv("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT"), "0");
+    for (const auto& setting : own)
+        EXPECT_FALSE(qEnvironmentVariableIsSet(setting.Name)) << setting.Name;
+    for (const auto& setting : own) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return qEnvironmentVariableIsSet(setting.Name); }, 10000)) << setting.Name;
+        EXPECT_EQ(qgetenv(setting.Name), setting.Value);
+    }
     EXPECT_EQ(qgetenv("QT_WAYLAND_DISABLE_WINDOWDECORATION"), "7");
     qunsetenv("QT_WAYLAND_DISABLE_WINDOWDECORATION");
 }

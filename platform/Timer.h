@@ -17,6 +17,8 @@ public:
     void SetEnabled(bool on);
     int Interval() const { return FTimer.interval(); }
     void SetInterval(int ms) { FTimer.setInterval(ms); }
+    // Milliseconds until the next tick falls due, -1 while switched off.
+    int RemainingTime() const { return FTimer.remainingTime(); }
 
 private:
     QTimer FTimer;

@@ -24,8 +24,10 @@ TEST(SurfaceScaleTest, FollowsItsWindowToAScreenOfAnotherScale)
     TPaintBox box(&window);
     box.SetBounds(0, 0, 300, 200);
     int paints = 0;
+    qreal paintedAt = 0;
     box.OnPaint = [&](TObject*) {
         ++paints;
+        paintedAt = box.Canvas.Ratio();
         TCanvas& c = box.Canvas;
         c.Brush.Color = clGreen;
         c.Pen.Width = 1;
@@ -37,8 +39,7 @@ TEST(SurfaceScaleTest, FollowsItsWindowToAScreenOfAnotherScale)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.windowHandle()->setScreen(plain);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return box.Canvas.Ratio() == 1; }, 5000));
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box.Canvas.Ratio() == 1 && paintedAt == 1; }, 5000));
     const QImage first = box.Canvas.Image().copy();
     EXPECT_EQ(first.size(), QSize(300, 200));
 

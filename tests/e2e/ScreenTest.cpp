@@ -89,7 +89,9 @@ TEST(ScreenTest, WhatTheServerShowsEqualsAFreshRedrawThroughARandomMixOfPlay)
     const int side = w.width() - w.PaintBoxRoverOriru->width();
     w.resize(WholeBoardWidth + side, w.height());
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.PaintBoxRoverOriru->width() == WholeBoardWidth; }, 5000));
-    QTest::qWait(200);
+    QPoint first;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WrongBoardPixels(w, ServerShot(w), first) == 0; }, 5000))
+        << "the widened board never reached the server, first wrong at " << first.x() << "," << first.y();
     w.btnStar->setFocus();
 
     std::mt19937 random(20261216);

@@ -118,7 +118,9 @@ TEST(DemoTest, APhaseRepaintsOnlyWhatChanged)
     const int board = 3 * (9 * 24 + 28) + 4 * 15;
     w.resize(w.width() - w.PaintBoxRoverOriru->width() + board, w.height() + 200);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.PaintBoxRoverOriru->size() == QSize(board, 537); }, 2000));
-    QTest::qWait(50);
+    // Whatever the resize left to lay out and paint is done now, before the phases' paints are recorded.
+    QCoreApplication::sendPostedEvents();
+    w.repaint();
     const int rowsInView = w.clbRecord->viewport()->height() / w.clbRecord->ItemHeight();
     struct TPaint {
         QObject* Widget;

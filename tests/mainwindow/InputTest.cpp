@@ -312,7 +312,8 @@ TEST_F(InputTest, TheVictoryTextStaysUntilTheBoardIsRedrawn)
     w.edtTimer->setText(QStringLiteral("77"));
     w.update();
     QApplication::processEvents();
-    QTest::qWait(50);
+    // Painted now, if the loop has left any of it.
+    w.repaint();
     EXPECT_TRUE(screenHasBlue());
     // A new game redraws the board.
     w.StartGame(1);

@@ -314,11 +314,17 @@ TEST(WindowTest, TheClockCountsUpFromWhatItReads)
 TEST(WindowTest, TheTimerTicksAboutOnceASecond)
 {
     TMainfrmProbe w;
-    QTest::qWait(1100);
-    EXPECT_GE(w.edtTimer->text().toInt(), 1);
-    // Switching a running clock on again keeps its rhythm and its count.
+    EXPECT_EQ(w.Timer1->Interval(), 1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.edtTimer->text().toInt() >= 1; }, 10000)) << "the clock never ticked";
+    // Switching a running clock on again keeps its rhythm and its count: the next tick stays due when it was,
+    // not a whole second after the switch.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Timer1->RemainingTime() >= 0 && w.Timer1->RemainingTime() < 900; },
+                                10000));
+    const int due = w.Timer1->RemainingTime();
+    const QString count = w.edtTimer->text();
     w.Timer1->SetEnabled(true);
-    EXPECT_GE(w.edtTimer->text().toInt(), 1);
+    EXPECT_LE(w.Timer1->RemainingTime(), due);
+    EXPECT_EQ(w.edtTimer->text(), count);
 }
 
 TEST(WindowTest, ExitClosesAndReleasesTheWindow)

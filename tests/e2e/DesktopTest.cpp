@@ -259,12 +259,14 @@ protected:
             // A window manager may keep a new window from the keyboard until it is clicked, as a player does
             // (on the bare board, where a click does nothing).
             const std::string id = std::to_string(std::stoul(FWindow));
+            const auto active = [&] {
+                const std::string window = RunCommand({"xdotool", "getactivewindow"}).Output;
+                return window.substr(0, window.find('\n')) == id;
+            };
             ASSERT_TRUE(PollUntil(
                 [&] {
                     ClickAt(300, 100);
-                    std::this_thread::sleep_for(300ms);
-                    const std::string active = RunCommand({"xdotool", "getactivewindow"}).Output;
-                    return active.substr(0, active.find('\n')) == id;
+                    return PollUntil(active, 300ms);
                 },
                 10s, 200ms))
                 << "the window manager never made the main window active";
@@ -278,8 +280,7 @@ protected:
 
     void ClickAtScreen(int x, int y) const
     {
-        Xdo({"mousemove", std::to_string(x), std::to_string(y)});
-        std::this_thread::sleep_for(50ms);
+        Xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
         Xdo({"click", "1"});
     }
     // A point of the drawing surface, in its own coordinates.
@@ -551,6 +552,8 @@ TEST_P(Desktop, WindowShowsItsTitleAndAppIdAndKeepsItsMinimumSize)
                 ClickAtScreen(at.x(), at.y());
                 EXPECT_TRUE(PollUntil([&] { return countOf(request) == 1; }, 5s, 100ms))
                     << "no " << request << " after a click on the maximise button";
+                // mutter shows the new frame some time after the request, and nothing the test can read says
+                // when; the next click needs the button where the new frame puts it.
                 std::this_thread::sleep_for(500ms);
             }
             EXPECT_TRUE(PollUntil([&] { return Client(Shot()) == client; }, 5s, 200ms))
@@ -576,6 +579,8 @@ TEST_P(Desktop, WindowShowsItsTitleAndAppIdAndKeepsItsMinimumSize)
         Xdo({"mousemove", "--sync", std::to_string(client.right() + 2), std::to_string(client.bottom() + 2)});
         Xdo({"mousedown", "1"});
         Xdo({"mousemove", "--sync", std::to_string(client.x() + 150), std::to_string(client.y() + 60)});
+        // Held a moment at its end, as a player's drag is: the compositor takes a resize's pointer on its own
+        // frames, which say nothing to the test.
         std::this_thread::sleep_for(300ms);
         Xdo({"mouseup", "1"});
         break;
@@ -585,7 +590,7 @@ TEST_P(Desktop, WindowShowsItsTitleAndAppIdAndKeepsItsMinimumSize)
         Xdo({"keydown", "alt"});
         Xdo({"mousedown", "3"});
         Xdo({"mousemove", "--sync", std::to_string(client.x() + 150), std::to_string(client.y() + 60)});
-        std::this_thread::sleep_for(300ms);
+        std::this_thread::sleep_for(300ms);  // held, as above
         Xdo({"mouseup", "3"});
         Xdo({"keyup", "alt"});
         break;
@@ -606,6 +611,7 @@ TEST_P(Desktop, WindowShowsItsTitleAndAppIdAndKeepsItsMinimumSize)
     if (!Wayland()) {
         EXPECT_EQ(Measure(FWindow).Inside.width(), MinimumWidth) << Measure(FWindow);
     }
+    // Whether it stays: a change that does not come has no moment to wait for, so the test gives it half a second.
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(ClientSize(Shot()), minimum) << "the window did not stay at its minimum";
     ExitThroughMenu();
@@ -744,12 +750,13 @@ TEST_P(Desktop, AboutChosenDuringADemonstrationOpensAfterItAndCannotBeLeftMinimi
         for (const int place : {2, 1}) {
             const QPoint at = TitleBarButton(box, place);
             ClickAtScreen(at.x(), at.y());
+            // A click that is to do nothing: half a second for a change that must not come.
             std::this_thread::sleep_for(500ms);
             EXPECT_EQ(SettledAbout(), box) << "a click at the title bar's place " << place << " moved, resized or hid it";
         }
         Xdo({"mousemove", "--sync", std::to_string(box.x() + 150), std::to_string(box.y() - 15)});
         Xdo({"click", "--repeat", "2", "--delay", "80", "1"});
-        std::this_thread::sleep_for(500ms);
+        std::this_thread::sleep_for(500ms);  // likewise
         EXPECT_EQ(SettledAbout(), box) << "a double click on the title bar moved or resized the About box";
         const std::string requests = RequestsOf(AboutTitle);
         for (const char* request : {".set_minimized()", ".set_maximized()"})
@@ -763,7 +770,7 @@ TEST_P(Desktop, AboutChosenDuringADemonstrationOpensAfterItAndCannotBeLeftMinimi
         for (int step = 1; step <= 10; ++step) {
             const QPoint at = from + by * step / 10;
             Xdo({"mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y())});
-            std::this_thread::sleep_for(30ms);
+            std::this_thread::sleep_for(30ms);  // a player's pace
         }
         Xdo({"mouseup", "1"});
         const QRect moved = SettledAbout();
@@ -775,6 +782,7 @@ TEST_P(Desktop, AboutChosenDuringADemonstrationOpensAfterItAndCannotBeLeftMinimi
             box = moved;
         // mutter's key for minimising the active window, given to the box once a click has made it active.
         ClickAtScreen(box.x() + 60, box.y() + 20);
+        // mutter tells no client which window is active; the box is given a moment to become it.
         std::this_thread::sleep_for(300ms);
         Xdo({"key", "super+h"});
         break;
@@ -783,6 +791,8 @@ TEST_P(Desktop, AboutChosenDuringADemonstrationOpensAfterItAndCannotBeLeftMinimi
         Xdo({"windowminimize", "--sync", WaitForWindow({"--name", "^关于$"}, FProgram, 5s)});
         break;
     }
+    // Not every desktop lets the box go (mutter under X offers no minimise), so its going is no condition to
+    // await: the desktop is given half a second before the main window is turned to.
     std::this_thread::sleep_for(500ms);
     // KWin may minimise a modal dialog's main window with it, and shows both again when the main window is
     // activated, as a task bar does; a main window still on the screen is clicked.

@@ -376,6 +376,7 @@ TEST_F(Orca, AGamePlayedByKeysIsHeardStepByStep)
     const std::string clock = PressAndAwait("shift+Tab shift+Tab shift+Tab", {"计时(s)"});
     EXPECT_NE(clock.find("计时(s)"), std::string::npos) << clock;
     FOrca->Take();
+    // Silence has no moment to wait for: two ticks and a half of the clock, in which Orca must say nothing.
     usleep(2500000);
     const std::string ticking = TOrca::Joined(FOrca->Take());
     std::cout << "(2.5 s on the clock field) | " << ticking << "\n";

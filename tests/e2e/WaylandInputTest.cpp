@@ -208,6 +208,7 @@ protected:
         FServer.Stop();
         std::this_thread::sleep_for(1500ms);
         action();
+        // The action's input reaches the X server of the compositor's window before the compositor wakes.
         std::this_thread::sleep_for(100ms);
         FServer.Continue();
     }

@@ -216,5 +216,6 @@ private:
 
 extern TMainfrm* Mainfrm;
 
-// Lets a screen reader see the board and the window's own controls; once, before the first window.
+// Lets a screen reader see the board and the window's own controls; before the first window, later calls change
+// nothing.
 void InstallBoardAccessibility();

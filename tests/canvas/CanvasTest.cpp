@@ -120,6 +120,13 @@ TEST(CanvasTest, LineToMovesTheCurrentPosition)
     EXPECT_EQ(At(canvas, 10, 2), Black);  // the first line's end is where the second starts
     EXPECT_EQ(At(canvas, 10, 9), Black);
     EXPECT_EQ(At(canvas, 10, 10), White);
+    // A slanted line moves it too, and draws nothing.
+    canvas.LineTo(15, 15);
+    canvas.LineTo(15, 18);
+    EXPECT_EQ(At(canvas, 12, 12), White);
+    EXPECT_EQ(At(canvas, 13, 13), White);
+    EXPECT_EQ(At(canvas, 15, 15), Black);
+    EXPECT_EQ(At(canvas, 15, 17), Black);
 }
 
 TEST(CanvasTest, AttributesPersistBetweenCalls)

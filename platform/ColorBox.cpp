@@ -67,7 +67,7 @@ TColorBox::TColorBox(QWidget* parent) : QComboBox(parent)
 {
     InstallPlatformAccessibility();
     for (const TNamedColor& c : Colors)
-        addItem(QIcon(Swatch(ColorToQColor(c.Color, palette()))), QString::fromLatin1(c.Name),
+        addItem(QIcon(Swatch(ColorToQColor(c.Color))), QString::fromLatin1(c.Name),
                 QVariant(static_cast<int>(c.Color)));
     setMaxVisibleItems(16);
     SetSelected(clBlack);
@@ -88,8 +88,8 @@ void TColorBox::SetSelected(TColor color)
 void TColorBox::SetColor(TColor background)
 {
     QPalette p = palette();
-    p.setColor(QPalette::Base, ColorToQColor(background, p));
-    p.setColor(QPalette::Button, ColorToQColor(background, p));
+    p.setColor(QPalette::Base, ColorToQColor(background));
+    p.setColor(QPalette::Button, ColorToQColor(background));
     setPalette(p);
 }
 
@@ -102,7 +102,7 @@ void TColorBox::SetItemHeight(int pixels)
 void TColorBox::paintEvent(QPaintEvent*)
 {
     QStylePainter painter(this);
-    const int edge = DrawFlatBevel(painter, rect(), palette(), TBevelCut::bvRaised, TBevelCut::bvLowered);
+    const int edge = DrawFlatBevel(painter, rect(), TBevelCut::bvRaised, TBevelCut::bvLowered);
     // The style draws the box and its current entry inside the bevel, whatever style it is.
     QStyleOptionComboBox option;
     initStyleOption(&option);

@@ -6,7 +6,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
-#include <QToolTip>
 #include <chrono>
 #include <clocale>
 #include <cstring>
@@ -106,17 +105,9 @@ void LeaveFramesToTheCompositor()
 // Every window of the program is drawn in the program's palette (platform/Colors.h says why). The application
 // palette, set by us, is the one every widget resolves against: setting it drops the palettes a platform theme
 // gave single kinds of widget (menus, lists, fields, labels, message texts), and the toolkit keeps a palette set by
-// the program when the desktop's scheme changes. Two things it does not keep: the tool tips, which a theme change
-// gives the theme's palette again, and the application palette itself, which KDE's platform theme sets anew when
-// the desktop's colours change. Both are put back the moment they change, before anything is repainted.
-void KeepProgramPalette()
-{
-    if (QApplication::palette() != ProgramPalette())
-        QApplication::setPalette(ProgramPalette());
-    if (QToolTip::palette() != ProgramPalette())
-        QToolTip::setPalette(ProgramPalette());
-}
-
+// the program when the desktop's scheme changes. What it does not keep is a new application palette itself, which
+// KDE's platform theme sets when the desktop's colours change: ours is put back at once, before anything is
+// repainted. (The toolkit gives tool tips a palette of the theme's, but the program shows none.)
 class TPaletteKeeper : public QObject {
 public:
     using QObject::QObject;
@@ -124,9 +115,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if ((event->type() == QEvent::ApplicationPaletteChange && watched == qApp) ||
-            event->type() == QEvent::ThemeChange)
-            KeepProgramPalette();
+        if (event->type() == QEvent::ApplicationPaletteChange && watched == qApp &&
+            QApplication::palette() != ProgramPalette())
+            QApplication::setPalette(ProgramPalette());
         return false;
     }
 };
@@ -135,7 +126,6 @@ void PinProgramPalette()
 {
     // Set even where the colours are the same already: only a palette the program set outlasts a theme change.
     QApplication::setPalette(ProgramPalette());
-    QToolTip::setPalette(ProgramPalette());
     static QPointer<TPaletteKeeper> keeper;
     if (!keeper) {
         keeper = new TPaletteKeeper(qApp);

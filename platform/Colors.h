@@ -8,7 +8,7 @@
 
 // The light palette of the toolkit's Fusion style, as a desktop that hands the toolkit no colour scheme shows it:
 // window (239, 239, 239), black text, white fields. Every window of the program is drawn in it, and the system
-// colours resolve against it, whatever scheme the desktop has chosen (see PinProgramPalette).
+// colours resolve against it, whatever scheme the desktop has chosen; TApplication::Initialize pins it.
 const QPalette& ProgramPalette();
 
 // An RGB colour as it is; a system colour as its slot of the program's palette.

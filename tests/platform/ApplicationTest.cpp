@@ -8,7 +8,6 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
-#include <QToolTip>
 #include <memory>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -74,18 +73,14 @@ TEST(ApplicationTest, TheProgramsPaletteStaysWhateverPaletteOrThemeTheDesktopSet
     Application->Initialize();
     ExpectSameColours(QApplication::palette(), ProgramPalette());
     QLineEdit field;
-    QWidget window;
-    window.winId();
 
     // KDE's platform theme sets the desktop's new colours as the application palette.
     QApplication::setPalette(DarkScheme());
     ExpectSameColours(QApplication::palette(), ProgramPalette());
     EXPECT_EQ(field.palette().color(QPalette::Base), QColor(Qt::white));
 
-    // A theme change gives the tool tips the theme's palette again.
-    QToolTip::setPalette(DarkScheme());
+    // Qt's GTK theme tells of a change of the desktop's theme.
     QWindowSystemInterface::handleThemeChange();
     QCoreApplication::processEvents();
-    ExpectSameColours(QToolTip::palette(), ProgramPalette());
     ExpectSameColours(QApplication::palette(), ProgramPalette());
 }

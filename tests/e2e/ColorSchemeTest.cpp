@@ -250,6 +250,7 @@ struct TPlay {
     std::vector<TScene> Scenes;
     double ClosedContrast = 0;
     double OpenContrast = 0;  // the least of the lines shown, the highlighted one aside
+    QColor Board;
 };
 
 class ColorSchemeTest : public ::testing::TestWithParam<TSchemeCase> {
@@ -330,6 +331,7 @@ protected:
             "the window with its disks");
         play.Scenes.push_back({"the window at rest", rest, {}, {}});
         play.ClosedContrast = TextColoursIn(rest, PickerName.translated(origin)).Contrast();
+        play.Board = QColor(pixelAt(rest, {300, 100}));
         if (change) {
             change(session);
             // What the change could alter shows in the scenes that follow, each after real input.
@@ -442,8 +444,9 @@ TEST_P(ColorSchemeTest, EveryWindowAsOnAPlainDesktopAndThePickersNamesLegible)
     EXPECT_GE(play.OpenContrast, 4.5) << "the names in the picker's open list";
     RecordProperty("ClosedPickerContrast", std::to_string(play.ClosedContrast));
     RecordProperty("OpenListContrast", std::to_string(play.OpenContrast));
-    std::cout << GetParam().Name << ": picker " << play.ClosedContrast << ":1 closed, " << play.OpenContrast
-              << ":1 open\n";
+    std::cout << GetParam().Name << ": board " << play.Board.name().toStdString() << ", black on it "
+              << ContrastRatio(Qt::black, play.Board) << ":1, blue " << ContrastRatio(Qt::blue, play.Board)
+              << ":1; the picker's names " << play.ClosedContrast << ":1 closed, " << play.OpenContrast << ":1 open\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDesktopScheme, ColorSchemeTest, ::testing::ValuesIn(Schemes),

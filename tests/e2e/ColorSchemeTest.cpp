@@ -43,19 +43,22 @@ public:
     TSession()
     {
         char dir[] = "/tmp/roveroriru-scheme-XXXXXX";
-        FRoot = mkdtemp(dir) ? dir : "";
+        if (!mkdtemp(dir))
+            return;
+        FRoot = dir;
         mkdir((FRoot + "/config").c_str(), 0700);
         mkdir((FRoot + "/run").c_str(), 0700);
     }
     ~TSession()
     {
         FXSettings.Stop();
+        // The services the bus started end with it.
         FBus.Stop();
-        RunCommand({"rm", "-rf", "--one-file-system", FRoot});
+        if (Made())
+            RunCommand({"rm", "-rf", "--one-file-system", FRoot});
     }
 
     bool Made() const { return !FRoot.empty(); }
-    const std::string& Root() const { return FRoot; }
 
     void WriteFile(const std::string& path, const std::string& text) const
     {

@@ -144,11 +144,6 @@ bool FixedDialogsDrawTheirTitleBar()
 
 void PrepareDisplayConnection()
 {
-    // KDE's platform theme creates a GL context at the start, to learn whether Qt Quick may draw with GL, unless
-    // Qt Quick is told to draw in software. The program shows nothing of Qt Quick, and the question alone would
-    // load the GL driver (with Mesa, its LLVM: some 50 MB) into a program that draws in memory. A value the user
-    // set stands; the programs the About box's links start do not inherit ours.
-    SetOwnSetting("QT_QUICK_BACKEND", "software");
     // Our updates to the screen are small and frequent (a disk moving); on X11, shared-memory images would
     // cost a round trip to the server before each one, so they go over the connection itself.
     if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM"))

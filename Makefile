@@ -93,6 +93,11 @@ DEB_PACKAGES := $(BUILD_PACKAGES) build-essential debhelper lintian
 DEB_CHECK_PACKAGES := debootstrap xvfb xdotool x11-utils
 # The locale tests read the window's title properties with xprop.
 TEST_PACKAGES += x11-utils
+# The colour scheme tests hand the toolkit the desktops' schemes: Qt's GTK theme with an XSETTINGS manager,
+# GNOME's style through xdg-desktop-portal and its GTK backend, and on Debian 13 KDE's platform theme, which
+# Debian 12 builds for Qt 5 only.
+TEST_PACKAGES += qt6-gtk-platformtheme xsettingsd xdg-desktop-portal xdg-desktop-portal-gtk \
+                 $(if $(filter 12,$(shell . /etc/os-release && echo $$VERSION_ID)),,plasma-integration)
 
 .PHONY: deb deb-check deps-deb clean-deb
 

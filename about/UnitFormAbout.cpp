@@ -83,7 +83,7 @@ TFormAbout::TFormAbout(QWidget* owner, bool ownTitleBar)
     setFont(ArialFont(12, false));
     {
         QPalette p = palette();
-        p.setColor(QPalette::Window, ColorToQColor(clBtnFace, p));
+        p.setColor(QPalette::Window, ColorToQColor(clBtnFace));
         setPalette(p);
     }
 
@@ -100,7 +100,7 @@ TFormAbout::TFormAbout(QWidget* owner, bool ownTitleBar)
     Label1->setFont(ArialFont(13, true));
     {
         QPalette p = Label1->palette();
-        p.setColor(QPalette::WindowText, ColorToQColor(clBtnText, p));
+        p.setColor(QPalette::WindowText, ColorToQColor(clBtnText));
         Label1->setPalette(p);
     }
 

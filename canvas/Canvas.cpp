@@ -1,7 +1,6 @@
 // The canvas's drawing calls: each is recorded with the attributes in force, and reaches the image when read.
 #include "canvas/Canvas.h"
 
-#include <QGuiApplication>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -17,7 +16,7 @@ struct TCanvas::TParts {
     TRaster Raster{Texts};
 };
 
-TCanvas::TCanvas(int width, int height) : F(std::make_unique<TParts>()), FPalette(QGuiApplication::palette())
+TCanvas::TCanvas(int width, int height) : F(std::make_unique<TParts>())
 {
     SetSize(width, height);
 }
@@ -48,7 +47,7 @@ int TCanvas::Height() const
 
 QColor TCanvas::Resolve(TColor c) const
 {
-    return ColorToQColor(c, FPalette);
+    return ColorToQColor(c);
 }
 
 void TCanvas::Rasterize()

@@ -3,7 +3,6 @@
 
 #include <QColor>
 #include <QImage>
-#include <QPalette>
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
@@ -32,8 +31,7 @@ public:
     int Width() const;
     int Height() const;
 
-    // The palette through which system colours are resolved when drawn.
-    void SetPalette(const QPalette& palette) { FPalette = palette; }
+    // System colours are resolved when drawn, against the program's palette.
     QColor Resolve(TColor c) const;
 
     void Rectangle(int x1, int y1, int x2, int y2);
@@ -59,7 +57,6 @@ private:
     void Rasterize();
 
     std::unique_ptr<TParts> F;
-    QPalette FPalette;
     QPoint FPenPos;
     QRegion FChanged;
 };

@@ -91,7 +91,6 @@ void TPaintBox::PrepareCanvas()
 {
     FitCanvas();
     // At the start of every paint cycle the surface hands the canvas its own font and colour.
-    Canvas.SetPalette(palette());
     Canvas.Font = Font;
     Canvas.Brush.Color = Color;
 }

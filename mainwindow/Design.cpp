@@ -55,8 +55,8 @@ QFrame* Panel(QWidget* parent)
 void SetBackground(QWidget* w, TColor color)
 {
     QPalette p = w->palette();
-    p.setColor(QPalette::Base, ColorToQColor(color, p));
-    p.setColor(QPalette::Window, ColorToQColor(color, p));
+    p.setColor(QPalette::Base, ColorToQColor(color));
+    p.setColor(QPalette::Window, ColorToQColor(color));
     w->setPalette(p);
 }
 
@@ -90,7 +90,7 @@ void TMainfrm::CreateControls()
     setFont(arial);
     {
         QPalette p = palette();
-        p.setColor(QPalette::Window, ColorToQColor(Color, p));
+        p.setColor(QPalette::Window, ColorToQColor(Color));
         setPalette(p);
     }
 

@@ -19,21 +19,21 @@ void Ring(QPainter& painter, const QRect& rect, const QColor& colour)
 
 }  // namespace
 
-int DrawFlatBevel(QPainter& painter, const QRect& rect, const QPalette& palette, TBevelCut inner, TBevelCut outer)
+int DrawFlatBevel(QPainter& painter, const QRect& rect, TBevelCut inner, TBevelCut outer)
 {
     QRect r = rect;
     if (outer != TBevelCut::bvNone) {
-        Ring(painter, r, ColorToQColor(clBtnShadow, palette));
+        Ring(painter, r, ColorToQColor(clBtnShadow));
         r.adjust(1, 1, -1, -1);
     }
     if (inner != TBevelCut::bvNone) {
-        Ring(painter, r, ColorToQColor(clBtnFace, palette));
+        Ring(painter, r, ColorToQColor(clBtnFace));
         r.adjust(1, 1, -1, -1);
     }
     return r.left() - rect.left();
 }
 
-void DrawLineBorder(QPainter& painter, const QRect& rect, const QPalette& palette)
+void DrawLineBorder(QPainter& painter, const QRect& rect)
 {
-    Ring(painter, rect, ColorToQColor(clWindowFrame, palette));
+    Ring(painter, rect, ColorToQColor(clWindowFrame));
 }

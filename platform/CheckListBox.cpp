@@ -207,7 +207,7 @@ bool TCheckListBox::event(QEvent* event)
     // The bevel lies on the list's own edge, around the viewport and the scroll bar.
     if (event->type() == QEvent::Paint && (FBevelInner != TBevelCut::bvNone || FBevelOuter != TBevelCut::bvNone)) {
         QPainter painter(this);
-        DrawFlatBevel(painter, rect(), palette(), FBevelInner, FBevelOuter);
+        DrawFlatBevel(painter, rect(), FBevelInner, FBevelOuter);
     }
     return result;
 }
@@ -215,7 +215,7 @@ bool TCheckListBox::event(QEvent* event)
 void TCheckListBox::paintEvent(QPaintEvent* event)
 {
     QPainter p(viewport());
-    p.fillRect(event->rect(), ColorToQColor(FColor, palette()));
+    p.fillRect(event->rect(), ColorToQColor(FColor));
     const int first = std::max(0, TopIndex() + event->rect().top() / FItemHeight);
     const int last = std::min(Count() - 1, TopIndex() + event->rect().bottom() / FItemHeight);
     for (int i = first; i <= last; ++i) {

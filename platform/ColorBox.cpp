@@ -7,6 +7,7 @@
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <cmath>
 
 #include "platform/Accessible.h"
 #include "platform/Bevel.h"
@@ -48,6 +49,16 @@ QPixmap Swatch(const QColor& c)
     return pixmap;
 }
 
+// Black or white, whichever stands out more against ground by the relative luminance of WCAG: (L + 0.05) / 0.05
+// against black, 1.05 / (L + 0.05) against white, the two equal where L is about 0.179.
+QColor InkOn(const QColor& ground)
+{
+    const auto linear = [](qreal c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const qreal luminance =
+        0.2126 * linear(ground.redF()) + 0.7152 * linear(ground.greenF()) + 0.0722 * linear(ground.blueF());
+    return (luminance + 0.05) * (luminance + 0.05) > 0.05 * 1.05 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 // Lines of one fixed height, whatever the style would give them.
 class TFixedRowDelegate : public QStyledItemDelegate {
 public:
@@ -67,7 +78,7 @@ TColorBox::TColorBox(QWidget* parent) : QComboBox(parent)
 {
     InstallPlatformAccessibility();
     for (const TNamedColor& c : Colors)
-        addItem(QIcon(Swatch(ColorToQColor(c.Color, palette()))), QString::fromLatin1(c.Name),
+        addItem(QIcon(Swatch(ColorToQColor(c.Color))), QString::fromLatin1(c.Name),
                 QVariant(static_cast<int>(c.Color)));
     setMaxVisibleItems(16);
     SetSelected(clBlack);
@@ -87,9 +98,18 @@ void TColorBox::SetSelected(TColor color)
 
 void TColorBox::SetColor(TColor background)
 {
+    // The box and its open list lie on the background, their entries' names in whichever of black and white
+    // stands out on it: the names are not to take a text colour of the palette that may be as light as the
+    // ground. A disabled box keeps the palette's grey.
+    const QColor ground = ColorToQColor(background);
+    const QColor ink = InkOn(ground);
     QPalette p = palette();
-    p.setColor(QPalette::Base, ColorToQColor(background, p));
-    p.setColor(QPalette::Button, ColorToQColor(background, p));
+    p.setColor(QPalette::Base, ground);
+    p.setColor(QPalette::Button, ground);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+            p.setColor(group, role, ink);
+    // The open list takes the box's palette along.
     setPalette(p);
 }
 
@@ -102,7 +122,7 @@ void TColorBox::SetItemHeight(int pixels)
 void TColorBox::paintEvent(QPaintEvent*)
 {
     QStylePainter painter(this);
-    const int edge = DrawFlatBevel(painter, rect(), palette(), TBevelCut::bvRaised, TBevelCut::bvLowered);
+    const int edge = DrawFlatBevel(painter, rect(), TBevelCut::bvRaised, TBevelCut::bvLowered);
     // The style draws the box and its current entry inside the bevel, whatever style it is.
     QStyleOptionComboBox option;
     initStyleOption(&option);

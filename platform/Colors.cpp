@@ -1,10 +1,46 @@
-// System colour slots mapped onto the nearest palette roles of the running desktop.
+// The program's palette and the system colour slots mapped onto its nearest roles.
 #include "platform/Colors.h"
 
 namespace {
 
-QColor SystemSlotColor(int index, const QPalette& p)
+// The shades come from the face as the toolkit derives them, so that they match its own to the last bit of their
+// 16-bit channels: the style shades its gradients from them.
+QPalette LightFusionPalette()
 {
+    const QColor face(239, 239, 239);
+    const QColor mid = face.darker(130);
+    const QColor dark = face.darker(150);
+    const QColor shadow = dark.darker(135);
+    const QColor disabledText(190, 190, 190);
+    const QColor highlight(48, 140, 198);
+    const QColor disabledHighlight(145, 145, 145);
+    QPalette p(Qt::black, face, face.lighter(150), dark, mid, Qt::black, Qt::white);
+    p.setColor(QPalette::Midlight, mid.lighter(110));
+    p.setColor(QPalette::Shadow, shadow);
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 128));
+    p.setColor(QPalette::Disabled, QPalette::Text, disabledText);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, disabledText);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText);
+    p.setColor(QPalette::Disabled, QPalette::Base, face);
+    p.setColor(QPalette::Disabled, QPalette::Dark, QColor(209, 209, 209).darker(110));
+    p.setColor(QPalette::Disabled, QPalette::Shadow, shadow.lighter(150));
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Highlight, highlight);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+        p.setColor(group, QPalette::Accent, highlight);
+#endif
+    }
+    p.setColor(QPalette::Disabled, QPalette::Highlight, disabledHighlight);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    p.setColor(QPalette::Disabled, QPalette::Accent, disabledHighlight);
+#endif
+    return p;
+}
+
+QColor SystemSlotColor(int index)
+{
+    const QPalette& p = ProgramPalette();
     switch (index) {
     case 0: return p.color(QPalette::Midlight);           // scroll bar
     case 1: return p.color(QPalette::Dark);               // desktop
@@ -42,10 +78,20 @@ QColor SystemSlotColor(int index, const QPalette& p)
 
 }  // namespace
 
-QColor ColorToQColor(TColor c, const QPalette& palette)
+// The design keeps its pens black and its victory text blue, which only a light palette carries; on the desktop it
+// was made for, a dark application mode leaves the system colours light, and only a high-contrast theme changes
+// them. So the program's picture is the light one on every desktop: a dark scheme of the desktop's would leave
+// black poles and labels on a dark board, and the colour picker's text on its white ground unreadable.
+const QPalette& ProgramPalette()
+{
+    static const QPalette palette = LightFusionPalette();
+    return palette;
+}
+
+QColor ColorToQColor(TColor c)
 {
     const auto v = static_cast<std::uint32_t>(c);
     if (IsSystemColor(c))
-        return SystemSlotColor(static_cast<int>(v & 0xFFu), palette);
+        return SystemSlotColor(static_cast<int>(v & 0xFFu));
     return QColor(static_cast<int>(v & 0xFFu), static_cast<int>((v >> 8) & 0xFFu), static_cast<int>((v >> 16) & 0xFFu));
 }

@@ -1,4 +1,4 @@
-// Resolves a TColor to the colour the toolkit draws, system colours through a palette.
+// The one palette the program is drawn in, and a TColor resolved to the colour the toolkit draws.
 #pragma once
 
 #include <QColor>
@@ -6,4 +6,10 @@
 
 #include "platform/Graphics.h"
 
-QColor ColorToQColor(TColor c, const QPalette& palette);
+// The light palette of the toolkit's Fusion style, as a desktop that hands the toolkit no colour scheme shows it:
+// window (239, 239, 239), black text, white fields. Every window of the program is drawn in it, and the system
+// colours resolve against it, whatever scheme the desktop has chosen; TApplication::Initialize pins it.
+const QPalette& ProgramPalette();
+
+// An RGB colour as it is; a system colour as its slot of the program's palette.
+QColor ColorToQColor(TColor c);

@@ -28,7 +28,7 @@ void TEdit::paintEvent(QPaintEvent* event)
 {
     QLineEdit::paintEvent(event);
     QPainter painter(this);
-    DrawLineBorder(painter, rect(), palette());
+    DrawLineBorder(painter, rect());
 }
 
 void TEdit::BeginUpdate()

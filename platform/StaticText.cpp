@@ -16,5 +16,5 @@ void TStaticText::paintEvent(QPaintEvent* event)
     QLabel::paintEvent(event);
     QPainter painter(this);
     // Raised inner and lowered outer edge, drawn flat, as every static text of the side panel has.
-    DrawFlatBevel(painter, rect(), palette(), TBevelCut::bvRaised, TBevelCut::bvLowered);
+    DrawFlatBevel(painter, rect(), TBevelCut::bvRaised, TBevelCut::bvLowered);
 }

@@ -31,8 +31,8 @@ protected:
     {
         QPainter p(this);
         if (isDown() || underMouse())
-            p.fillRect(rect(), ColorToQColor(isDown() ? clBtnShadow : clBtnHighlight, palette()));
-        QPen glyph(ColorToQColor(clBtnText, palette()), 2);
+            p.fillRect(rect(), ColorToQColor(isDown() ? clBtnShadow : clBtnHighlight));
+        QPen glyph(ColorToQColor(clBtnText), 2);
         glyph.setCapStyle(Qt::FlatCap);
         p.setPen(glyph);
         p.setRenderHint(QPainter::Antialiasing, true);
@@ -61,7 +61,7 @@ TTitleBar* TTitleBar::Frame(QWidget* window, QWidget* client)
     border->setLineWidth(Border);
     {
         QPalette p = border->palette();
-        p.setColor(QPalette::WindowText, ColorToQColor(clBtnShadow, p));
+        p.setColor(QPalette::WindowText, ColorToQColor(clBtnShadow));
         border->setPalette(p);
     }
     border->setGeometry(QRect(QPoint(), outer));
@@ -87,15 +87,15 @@ void TTitleBar::resizeEvent(QResizeEvent* event)
 void TTitleBar::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), ColorToQColor(clBtnFace, palette()));
-    p.setPen(ColorToQColor(clBtnShadow, palette()));
+    p.fillRect(rect(), ColorToQColor(clBtnFace));
+    p.setPen(ColorToQColor(clBtnShadow));
     p.drawLine(0, height() - 1, width() - 1, height() - 1);
 
     // Centred on the whole bar, as the desktop's own bars centre it, and kept clear of the button.
     QFont font = this->font();
     font.setBold(true);
     p.setFont(font);
-    p.setPen(ColorToQColor(window()->isActiveWindow() ? clWindowText : clInactiveCaptionText, palette()));
+    p.setPen(ColorToQColor(window()->isActiveWindow() ? clWindowText : clInactiveCaptionText));
     const int side = ButtonSize + 2 * ButtonMargin;
     const QRect title = rect().adjusted(side, 0, -side, 0);
     p.drawText(title, Qt::AlignCenter, QFontMetrics(font).elidedText(window()->windowTitle(), Qt::ElideRight,

@@ -80,6 +80,6 @@ void TRzURLLabel::mouseReleaseEvent(QMouseEvent* event)
 void TRzURLLabel::ApplyColor()
 {
     QPalette p = palette();
-    p.setColor(QPalette::WindowText, ColorToQColor(TextColor(), p));
+    p.setColor(QPalette::WindowText, ColorToQColor(TextColor()));
     setPalette(p);
 }

@@ -23,27 +23,24 @@ const QColor Green(0, 128, 0);
 
 TEST(CanvasTest, ColorsAreBlueGreenRedFromHighToLow)
 {
-    const QPalette palette = QGuiApplication::palette();
-    EXPECT_EQ(ColorToQColor(clGreen, palette), QColor(0, 128, 0));
-    EXPECT_EQ(ColorToQColor(clBlue, palette), QColor(0, 0, 255));
-    EXPECT_EQ(ColorToQColor(0x00123456, palette), QColor(0x56, 0x34, 0x12));
+    EXPECT_EQ(ColorToQColor(clGreen), QColor(0, 128, 0));
+    EXPECT_EQ(ColorToQColor(clBlue), QColor(0, 0, 255));
+    EXPECT_EQ(ColorToQColor(0x00123456), QColor(0x56, 0x34, 0x12));
     EXPECT_EQ(static_cast<std::uint32_t>(clBtnFace), 0xFF00000Fu);
 }
 
-TEST(CanvasTest, SystemColorsResolveThroughThePaletteWhenDrawn)
+// A dark palette handed to the toolkit leaves the board's system colours light.
+TEST(CanvasTest, SystemColorsResolveInTheProgramsPaletteWhenDrawn)
 {
+    const QPalette before = QGuiApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Window, QColor(50, 50, 50));
+    QGuiApplication::setPalette(dark);
     TCanvas canvas(10, 10);
-    QPalette palette = QGuiApplication::palette();
-    palette.setColor(QPalette::Window, QColor(10, 20, 30));
-    canvas.SetPalette(palette);
     canvas.Brush.Color = clBtnFace;
     canvas.Rectangle(0, 0, 10, 10);
-    EXPECT_EQ(At(canvas, 5, 5), QColor(10, 20, 30));
-
-    palette.setColor(QPalette::Window, QColor(200, 100, 50));
-    canvas.SetPalette(palette);
-    canvas.Rectangle(0, 0, 10, 10);
-    EXPECT_EQ(At(canvas, 5, 5), QColor(200, 100, 50));
+    EXPECT_EQ(At(canvas, 5, 5), QColor(239, 239, 239));
+    QGuiApplication::setPalette(before);
 }
 
 TEST(CanvasTest, RectangleCoversColumnsX1ToX2MinusOneWithItsOutlineOutermost)

@@ -29,7 +29,6 @@ QImage FreshBoard(TMainfrmProbe& w)
     TPaintBox* shown = w.PaintBoxRoverOriru;
     TPaintBox fresh;  // never shown, so its Present leaves the screen alone
     fresh.SetBounds(0, 0, shown->width(), shown->height());
-    fresh.Canvas.SetPalette(shown->palette());
     fresh.Canvas.Pen = shown->Canvas.Pen;
     fresh.Canvas.Brush = shown->Canvas.Brush;
     fresh.Canvas.Font = shown->Canvas.Font;

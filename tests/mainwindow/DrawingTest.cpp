@@ -144,17 +144,19 @@ TEST_F(DrawingTest, FifteenDisksRunPastTheRightEdge)
     EXPECT_EQ(w.PaintBoxRoverOriru->Canvas.Width(), 530);
 }
 
-TEST_F(DrawingTest, DisksTakeTheColourOfTheirGameAndSystemColoursResolve)
+// A system colour is the program's own, whatever palette the surface was handed.
+TEST_F(DrawingTest, DisksTakeTheColourOfTheirGameAndSystemColoursResolveInTheProgramsPalette)
 {
     w.FTrayColor = clBtnShadow;
     w.ResetPegs();
     w.LayoutPegs();
     QPalette p = w.PaintBoxRoverOriru->palette();
     p.setColor(QPalette::Dark, QColor(12, 34, 56));
+    p.setColor(QPalette::Window, QColor(50, 50, 50));
     w.PaintBoxRoverOriru->setPalette(p);
-    w.PaintBoxRoverOriru->Canvas.SetPalette(p);
     w.DrawBoard();
-    ExpectDisk(27, 283, 151, 290, QColor(12, 34, 56));
+    ExpectDisk(27, 283, 151, 290, QColor(159, 159, 159));
+    EXPECT_EQ(w.Pixel(300, 100), QColor(239, 239, 239));
 }
 
 }  // namespace

@@ -127,10 +127,9 @@ TEST(WindowTest, EdgesAndRowHeightsAsDesignedUnderEveryStyle)
         w.clbUser->Add(QStringLiteral("b"));
         w.clbRecord->Add(QStringLiteral("Step 1: X -> Z"));
         w.clbRecord->Add(QStringLiteral("Step 2: X -> Y"));
-        const QPalette& p = w.palette();
-        const QColor shadow = ColorToQColor(clBtnShadow, p);
-        const QColor face = ColorToQColor(clBtnFace, p);
-        const QColor line = ColorToQColor(clWindowFrame, p);
+        const QColor shadow = ColorToQColor(clBtnShadow);
+        const QColor face = ColorToQColor(clBtnFace);
+        const QColor line = ColorToQColor(clWindowFrame);
         const QColor field = w.edtCount->palette().color(QPalette::Base);
         struct Case {
             const char* Control;

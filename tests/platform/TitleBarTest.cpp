@@ -15,7 +15,7 @@ namespace {
 int TitlePixels(TTitleBar& bar)
 {
     const QImage image = bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRgb face = ColorToQColor(clBtnFace, bar.palette()).rgb();
+    const QRgb face = ColorToQColor(clBtnFace).rgb();
     int count = 0;
     for (int y = 2; y < TTitleBar::Height - 2; ++y)
         for (int x = 40; x < image.width() - 40; ++x)
@@ -50,7 +50,7 @@ TEST_F(TitleBarTest, FramesTheClientWithABorderAndTheBarAboveItWithoutChangingIt
 
     // The border stands apart from the bar's face all round.
     const QImage image = Window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRgb border = ColorToQColor(clBtnShadow, Window.palette()).rgb();
+    const QRgb border = ColorToQColor(clBtnShadow).rgb();
     for (const QPoint p : {QPoint(0, 0), QPoint(100, 0), QPoint(0, 80), QPoint(Window.width() - 1, 80),
                            QPoint(100, Window.height() - 1)})
         EXPECT_EQ(image.pixel(p), border) << "at " << p.x() << "," << p.y();

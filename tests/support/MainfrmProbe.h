@@ -39,7 +39,7 @@ public:
         return n;
     }
     QColor Pixel(int x, int y) { return QColor(PaintBoxRoverOriru->Canvas.Image().pixel(x, y)); }
-    QColor Background() const { return ColorToQColor(clBtnFace, PaintBoxRoverOriru->palette()); }
+    QColor Background() const { return ColorToQColor(clBtnFace); }
     void Press(int x, int y, TMouseButton b = TMouseButton::mbLeft, TShiftState s = 0)
     {
         PaintBoxRoverOriruMouseDown(PaintBoxRoverOriru, b, s, x, y);

@@ -219,6 +219,13 @@ protected:
             argv.insert(argv.end(), {"XDG_RUNTIME_DIR=" + FDir, "WAYLAND_DISPLAY=wayland-e2e", "QT_QPA_PLATFORM=wayland"});
             // The session's desktop, which a toolkit may choose its title bar by.
             argv.push_back(std::string("XDG_CURRENT_DESKTOP=") + (KWin() ? "KDE" : "GNOME"));
+            // KDE's platform theme, where it is installed (Plasma 6), opens a GL context at every program's start to
+            // try Qt Quick, unless Plasma's own renderer setting says software. That probe is the desktop's, not the
+            // game's, and would hide whether the game itself loads GL; so the program reads the test's settings.
+            if (KWin()) {
+                std::ofstream(FDir + "/config/kdeglobals") << "[QtQuickRendererSettings]\nSceneGraphBackend=software\n";
+                argv.push_back("XDG_CONFIG_HOME=" + FDir + "/config");
+            }
             // mutter tells nobody what its windows are; the program's own log of its requests does.
             if (K == TKind::MutterWayland)
                 argv.push_back("WAYLAND_DEBUG=client");

@@ -3,14 +3,15 @@
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# Every part of a target runs after the one before, whatever -j says: the suites share one screen reader and apt.
+.NOTPARALLEL:
 
-# libwayland-dev, pkg-config: the program asks a Wayland compositor whether it draws window frames itself.
-# qt6-base-private-dev: the accessibility tests turn the toolkit's accessibility on through its platform layer.
-BUILD_PACKAGES := cmake g++ make qt6-base-dev qt6-base-private-dev libgl-dev libwayland-dev pkg-config \
-                  libgtest-dev libgmock-dev \
-                  fonts-liberation fonts-wqy-microhei
-# Qt's Wayland platform plugin, so that in a Wayland session the game runs natively.
-RUN_PACKAGES := $(BUILD_PACKAGES) qt6-wayland
+# What building needs is debian/control's Build-Depends, installed with `apt-get build-dep` (tools/ensure-packages
+# --build-deps); the suites, built with the program, add their test libraries.
+SUITE_BUILD_PACKAGES := libgtest-dev libgmock-dev
+# Qt's Wayland platform plugin, so that in a Wayland session the game runs natively; the fonts of its Latin and
+# Chinese texts.
+RUN_PACKAGES := qt6-wayland fonts-liberation fonts-wqy-microhei
 # weston: a headless Wayland compositor for the end-to-end tests, with its screenshooter; sway and grim: a
 # compositor that takes input (from its window on Xvfb) and its screenshot tool, for mouse play on Wayland;
 # openbox: a window manager that frames the windows; x11-utils: xprop and xwininfo, which read window properties;
@@ -20,26 +21,38 @@ RUN_PACKAGES := $(BUILD_PACKAGES) qt6-wayland
 # mutter, kwin-wayland, kwin-x11 and kwin-style-breeze (the Breeze window frames): GNOME's and KDE Plasma's
 # compositors and window managers; gsettings-desktop-schemas holds mutter's settings; libglib2.0-bin's gdbus hands
 # KWin its scripts.
+# qt6-gtk-platformtheme with xsettingsd, xdg-desktop-portal with its GTK backend, and on Debian 13
+# plasma-integration (Debian 12 builds it for Qt 5 only): the desktops' colour schemes handed to the toolkit.
 TEST_PACKAGES := $(RUN_PACKAGES) xvfb xauth xdotool desktop-file-utils appstream weston sway grim openbox x11-utils \
                  dbus at-spi2-core python3-pyatspi orca speech-dispatcher speech-dispatcher-espeak-ng groff-base \
-                 mutter gsettings-desktop-schemas kwin-wayland kwin-x11 kwin-style-breeze libglib2.0-bin
+                 mutter gsettings-desktop-schemas kwin-wayland kwin-x11 kwin-style-breeze libglib2.0-bin \
+                 qt6-gtk-platformtheme xsettingsd xdg-desktop-portal xdg-desktop-portal-gtk \
+                 $(if $(filter 12,$(shell . /etc/os-release && echo $$VERSION_ID)),,plasma-integration)
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev
 
-.PHONY: all build run test check check-asan test-on bench deps-build deps-run deps-test deps-bench clean
+# The package's build in a fresh root and its autopkgtest: mmdebstrap makes the roots (uidmap: without root, in its
+# unshare mode), autopkgtest runs the test, dpkg-dev reads the changelog's version.
+PACKAGE_PACKAGES := mmdebstrap uidmap autopkgtest dpkg-dev
+
+.PHONY: all build run test check check-asan test-on bench deb deb-check screenshots clean \
+        deps-build deps-run deps-test deps-bench deps-package
 
 all: build
 
 deps-build:
-	@tools/ensure-packages $(BUILD_PACKAGES)
+	@tools/ensure-packages --build-deps $(SUITE_BUILD_PACKAGES)
 
 deps-run:
-	@tools/ensure-packages $(RUN_PACKAGES)
+	@tools/ensure-packages --build-deps $(SUITE_BUILD_PACKAGES) $(RUN_PACKAGES)
 
 deps-test:
-	@tools/ensure-packages $(TEST_PACKAGES)
+	@tools/ensure-packages --build-deps $(SUITE_BUILD_PACKAGES) $(TEST_PACKAGES)
 
 deps-bench:
-	@tools/ensure-packages $(BENCH_PACKAGES)
+	@tools/ensure-packages --build-deps $(SUITE_BUILD_PACKAGES) $(BENCH_PACKAGES)
+
+deps-package:
+	@tools/ensure-packages $(PACKAGE_PACKAGES)
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -54,8 +67,9 @@ run: deps-run build
 	fi
 	$(BUILD)/app/RoverOriru
 
-# `make test`: the normal build's suite (`check`), the whole suite again built with the address,
-# undefined-behaviour and leak sanitizers, where any report fails it (`check-asan`), and the package check.
+# `make test`, one after another: the normal build's suite (`check`), the whole suite again built with the address,
+# undefined-behaviour and leak sanitizers, where any report fails it (`check-asan`), and the package's build and
+# autopkgtest in fresh roots (`deb-check`).
 check: deps-test $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -68,64 +82,38 @@ check-asan: deps-test
 	cmake --build $(or $(ASAN_BUILD),$(BUILD)-asan) -j $(JOBS) && \
 	cd $(or $(ASAN_BUILD),$(BUILD)-asan) && ctest --output-on-failure -j $(JOBS)
 
-test: check check-asan
+test: check check-asan deb-check
 
 # The normal build's suite (or COMMAND) on a fresh root of another Debian release, as a new user there would
-# run it: `make test-on RELEASE=trixie`. Needs root and the Debian archive this machine's apt uses
-# (tools/debian-sources; DEBIAN_MIRROR overrides it).
-RELEASE ?= trixie
-test-on:
-	@tools/ensure-packages debootstrap
-	tools/test-on $(RELEASE) $(BUILD)-on-$(RELEASE) '$(or $(COMMAND),make check)'
+# run it: `make test-on RELEASE=trixie` (trixie unless RELEASE is given). Needs root. Every fresh root is made by
+# tools/debian-root from the Debian archive this machine's apt uses (DEBIAN_MIRROR overrides it).
+test-on: deps-package
+	tools/test-on $(or $(RELEASE),trixie) $(BUILD)-on-$(or $(RELEASE),trixie) '$(or $(COMMAND),make check)'
+
+# The Debian packages, source and binary: `make deb` builds them in a fresh root of RELEASE (this machine's unless
+# given) holding only build-essential and the Build-Depends, and checks them with that release's lintian;
+# `make deb-check` then runs their autopkgtest (debian/tests) with `autopkgtest` in another fresh root. Neither
+# needs root.
+DEB_RELEASE = $(or $(RELEASE),$(shell . /etc/os-release && echo $$VERSION_CODENAME))
+DEB_DIR = $(BUILD)-deb$(if $(RELEASE),-$(RELEASE))
+
+deb: deps-package
+	tools/make-deb $(DEB_DIR) $(DEB_RELEASE) $(JOBS)
+
+deb-check: deb
+	tools/test-deb $(DEB_DIR) $(DEB_RELEASE)
 
 bench: deps-bench
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DROVERORIRU_TESTS=OFF -DROVERORIRU_BENCH=ON
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	bench/run $(BUILD)-bench
 
-clean:
-	rm -rf --one-file-system $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-on-*
-
-# The Debian package: `make deb` builds it with debhelper from debian/ and checks it with lintian;
-# `make deb-check` installs it on a fresh root of the release that built it (debootstrap; root and the Debian
-# archive this machine's apt uses needed) and starts the game from its desktop entry. `make test` runs both.
-DEB_PACKAGES := $(BUILD_PACKAGES) build-essential debhelper lintian
-DEB_CHECK_PACKAGES := debootstrap xvfb xdotool x11-utils
-# The locale tests read the window's title properties with xprop.
-TEST_PACKAGES += x11-utils
-# The colour scheme tests hand the toolkit the desktops' schemes: Qt's GTK theme with an XSETTINGS manager,
-# GNOME's style through xdg-desktop-portal and its GTK backend, and on Debian 13 KDE's platform theme, which
-# Debian 12 builds for Qt 5 only.
-TEST_PACKAGES += qt6-gtk-platformtheme xsettingsd xdg-desktop-portal xdg-desktop-portal-gtk \
-                 $(if $(filter 12,$(shell . /etc/os-release && echo $$VERSION_ID)),,plasma-integration)
-
-.PHONY: deb deb-check deps-deb clean-deb
-
-deps-deb:
-	@tools/ensure-packages $(DEB_PACKAGES)
-
-deb: deps-deb
-	tools/make-deb $(BUILD)-deb $(JOBS)
-
-deb-check: deb
-	@if [ "$$(id -u)" -ne 0 ]; then \
-	  echo "deb-check: not run: installing on a fresh Debian root needs root (debootstrap, chroot)"; \
-	else \
-	  tools/ensure-packages $(DEB_CHECK_PACKAGES) && \
-	  tools/check-deb-install $(BUILD)-deb/roveroriru_*_$$(dpkg --print-architecture).deb $(BUILD)-deb-root; \
-	fi
-
-test: deb-check
-
-clean: clean-deb
-clean-deb:
-	rm -rf --one-file-system $(BUILD)-deb $(BUILD)-deb-root
-
 # The pictures of the README and the metadata, made again from the real program under Xvfb.
 SCREENSHOT_PACKAGES := xvfb xdotool x11-apps netpbm
-
-.PHONY: screenshots
 
 screenshots: build
 	@tools/ensure-packages $(SCREENSHOT_PACKAGES)
 	tools/make-screenshots $(BUILD)/app/RoverOriru docs/screenshots
+
+clean:
+	rm -rf --one-file-system $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-on-* $(BUILD)-deb*

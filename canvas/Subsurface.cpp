@@ -17,10 +17,11 @@
 namespace {
 
 // Two buffers are the least with a compositor that holds the one it shows (the pixman renderers of weston and
-// wlroots do); its release of the one before comes some tens of microseconds after each commit, and with four a
-// demonstration at full speed found one free nearly always (a phase on a headless weston: 53 us with three, 29
-// with four, 31 with five).
+// wlroots do). Its release of the one before comes some tens of microseconds after each commit, which a third and
+// a fourth buffer cover (a phase on a headless weston: 53 us with three, 29 with four, 31 with five); they are
+// made only while the pool stays within a few megabytes, as every buffer adds to the program's memory.
 const std::size_t PoolSize = 4;
+const std::size_t PoolBytes = 3 << 20;
 // Beyond it a buffer is added only when none came back for this long, as from a compositor that keeps several.
 const std::chrono::milliseconds LongWait(500);
 const std::size_t MostBuffers = 6;
@@ -183,7 +184,9 @@ TSubsurface::TBuffer* TSubsurface::FreeBuffer(const QImage& picture)
         if (free)
             return free;
         const bool waitedLong = std::chrono::steady_clock::now() - waitStarted > LongWait;
-        if ((read && fitting < PoolSize) || (waitedLong && FBuffers.size() < MostBuffers))
+        const std::size_t bytes = static_cast<std::size_t>(picture.sizeInBytes());
+        const bool roomInPool = fitting < 2 || (fitting < PoolSize && (fitting + 1) * bytes <= PoolBytes);
+        if ((read && roomInPool) || (waitedLong && FBuffers.size() < MostBuffers))
             break;
         if (wl_display_get_error(FDisplay) != 0)
             return nullptr;

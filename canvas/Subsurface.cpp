@@ -21,7 +21,7 @@ namespace {
 // a fourth buffer cover (a phase on a headless weston: 53 us with three, 29 with four, 31 with five); they are
 // made only while the pool stays within a few megabytes, as every buffer adds to the program's memory.
 const std::size_t PoolSize = 4;
-const std::size_t PoolBytes = 3 << 20;
+const std::size_t PoolBytes = 8 << 20;
 // Beyond it a buffer is added only when none came back for this long, as from a compositor that keeps several.
 const std::chrono::milliseconds LongWait(500);
 const std::size_t MostBuffers = 6;

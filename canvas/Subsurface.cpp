@@ -18,10 +18,9 @@ namespace {
 
 // Two buffers are the least with a compositor that holds the one it shows (the pixman renderers of weston and
 // wlroots do). Its release of the one before comes some tens of microseconds after each commit, which a third and
-// a fourth buffer cover (a phase on a headless weston: 53 us with three, 29 with four, 31 with five); they are
-// made only while the pool stays within a few megabytes, as every buffer adds to the program's memory.
+// a fourth buffer cover: a phase in the whole board's window on a headless weston took 53 us with three, 29 with
+// four, 31 with five; at scale 2 two made it 145 us against 56 with four. Each buffer costs the canvas's size.
 const std::size_t PoolSize = 4;
-const std::size_t PoolBytes = 8 << 20;
 // Beyond it a buffer is added only when none came back for this long, as from a compositor that keeps several.
 const std::chrono::milliseconds LongWait(500);
 const std::size_t MostBuffers = 6;
@@ -184,9 +183,7 @@ TSubsurface::TBuffer* TSubsurface::FreeBuffer(const QImage& picture)
         if (free)
             return free;
         const bool waitedLong = std::chrono::steady_clock::now() - waitStarted > LongWait;
-        const std::size_t bytes = static_cast<std::size_t>(picture.sizeInBytes());
-        const bool roomInPool = fitting < 2 || (fitting < PoolSize && (fitting + 1) * bytes <= PoolBytes);
-        if ((read && roomInPool) || (waitedLong && FBuffers.size() < MostBuffers))
+        if ((read && fitting < PoolSize) || (waitedLong && FBuffers.size() < MostBuffers))
             break;
         if (wl_display_get_error(FDisplay) != 0)
             return nullptr;

@@ -204,8 +204,10 @@ TSubsurface::TBuffer* TSubsurface::FreeBuffer(const QImage& picture)
         return nullptr;
     }
     wl_shm_pool* pool = wl_shm_create_pool(FShm, fd, static_cast<int32_t>(buffer->Bytes));
+    // The canvas's pixels are 0xffRRGGBB, so they serve as ARGB as they stand: mutter 43 took a phase of the whole
+    // board's window four times as long with the same pixels handed over as XRGB.
     buffer->Buffer =
-        wl_shm_pool_create_buffer(pool, 0, picture.width(), picture.height(), stride, WL_SHM_FORMAT_XRGB8888);
+        wl_shm_pool_create_buffer(pool, 0, picture.width(), picture.height(), stride, WL_SHM_FORMAT_ARGB8888);
     wl_shm_pool_destroy(pool);
     close(fd);
     static const wl_buffer_listener listener = {&TSubsurface::Released};

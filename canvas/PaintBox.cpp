@@ -276,6 +276,14 @@ bool TPaintBox::eventFilter(QObject* watched, QEvent* event)
     if (watched == FWatchedWindow && event->type() == QEvent::Expose && FWatchedWindow->isExposed() &&
         !keptByCompositor)
         FPaintAsked = true;
+    // The toolkit takes the window's Wayland surface down when the window is hidden or its platform window goes;
+    // the subsurface over it goes too, and a new one is made over the next.
+    if (watched == FWatchedWindow &&
+        (event->type() == QEvent::Hide ||
+         (event->type() == QEvent::PlatformSurface &&
+          static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+              QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)))
+        FOwnSurface.reset();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -6,6 +6,7 @@
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -17,13 +18,16 @@
 namespace {
 
 // Two buffers are the least with a compositor that holds the one it shows (the pixman renderers of weston and
-// wlroots do). Its release of the one before comes some tens of microseconds after each commit, which a third and
-// a fourth buffer cover: a phase in the whole board's window on a headless weston took 53 us with three, 29 with
-// four, 31 with five; at scale 2 two made it 145 us against 56 with four. Each buffer costs the canvas's size.
-const std::size_t PoolSize = 4;
+// wlroots do). It gives the one before back some tens of microseconds after each commit, and a phase at full speed
+// takes less: more buffers in flight cover the wait. Each is made only when none has come back, up to eight while
+// the pool stays within 16 MB, and at least four: on Debian 13 a phase on weston took 34 us with four, 26 with
+// six and 21 with eight (14 under X); at scale 2 on Debian 12 two made it 145 us against 56 with four.
+const std::size_t FewestInPool = 4;
+const std::size_t MostInPool = 8;
+const qsizetype PoolBytes = qsizetype(16) << 20;
 // Beyond it a buffer is added only when none came back for this long, as from a compositor that keeps several.
 const std::chrono::milliseconds LongWait(500);
-const std::size_t MostBuffers = 6;
+const std::size_t MostBuffers = 10;
 
 }  // namespace
 
@@ -183,7 +187,9 @@ TSubsurface::TBuffer* TSubsurface::FreeBuffer(const QImage& picture)
         if (free)
             return free;
         const bool waitedLong = std::chrono::steady_clock::now() - waitStarted > LongWait;
-        if ((read && fitting < PoolSize) || (waitedLong && FBuffers.size() < MostBuffers))
+        const std::size_t poolSize =
+            std::clamp(static_cast<std::size_t>(PoolBytes / picture.sizeInBytes()), FewestInPool, MostInPool);
+        if ((read && fitting < poolSize) || (waitedLong && FBuffers.size() < MostBuffers))
             break;
         if (wl_display_get_error(FDisplay) != 0)
             return nullptr;

@@ -142,8 +142,8 @@ QRegion TPaintBox::DevicePixels(const QRegion& region) const
 // what changed meanwhile), and once its five buffers are out it waits for the compositor to give one back, reading
 // the toolkit's events as it waits. A phase of the demonstration costs five to twenty times its price under X so.
 // The surface therefore shows the canvas itself on a subsurface of the window: each phase copies only the pixels
-// that changed since a buffer was last shown and commits them, and waits only when all four of its buffers are
-// out. The toolkit still paints the window below, which the subsurface covers.
+// that changed since a buffer was last shown and commits them, and waits only when none of its buffers has come
+// back. The toolkit still paints the window below, which the subsurface covers.
 bool TPaintBox::ShowOnOwnSurface(const QRegion& changed)
 {
     static const bool wayland = OnWayland();

@@ -15,7 +15,9 @@ bool TAccessibilityBus::Start(std::string& error)
     }
     FDir = dir;
     const std::string socket = FDir + "/bus";
-    if (!FSession.Start({"dbus-daemon", "--session", "--nofork", "--address=unix:path=" + socket}, error))
+    // The bus starts no services: the launcher is started here, and its accessibility bus starts the registry by
+    // its own configuration. (Asked for before it has taken its name, a desktop's bus would start a second one.)
+    if (!FSession.Start(SessionBusCommand(FDir, socket), error))
         return false;
     struct stat st {};
     if (!PollUntil([&] { return stat(socket.c_str(), &st) == 0; }, 10s)) {

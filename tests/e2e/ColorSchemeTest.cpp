@@ -88,13 +88,15 @@ public:
         return RunCommand(argv).ExitCode == 0;
     }
 
-    // A session bus whose services, started when first asked for, get the session's settings with these.
-    bool StartBus(const std::vector<std::string>& settings, std::string& error)
+    // A session bus that starts these services when first asked for, which get the session's settings with these.
+    bool StartBus(const std::vector<std::string>& settings, const std::vector<std::string>& services,
+                  std::string& error)
     {
         std::vector<std::string> argv = {"env", "-i"};
         for (const std::string& s : Environment(settings))
             argv.push_back(s);
-        argv.insert(argv.end(), {"dbus-daemon", "--session", "--nofork", "--address=" + BusAddress()});
+        const std::vector<std::string> bus = SessionBusCommand(FRoot, BusSocket(), services);
+        argv.insert(argv.end(), bus.begin(), bus.end());
         if (!FBus.Start(argv, error))
             return false;
         if (!PollUntil(
@@ -109,7 +111,8 @@ public:
         }
         return true;
     }
-    std::string BusAddress() const { return "unix:path=" + FRoot + "/run/bus"; }
+    std::string BusSocket() const { return FRoot + "/run/bus"; }
+    std::string BusAddress() const { return "unix:path=" + BusSocket(); }
 
     // An XSETTINGS manager on the display that names the GTK theme; SetGtkTheme changes it while it runs.
     bool StartXSettings(const std::string& theme, std::string& error)
@@ -183,7 +186,9 @@ bool PrepareGnomeDark(TSession& session, std::string& error)
         error = "gsettings cannot set GNOME's colour scheme";
         return false;
     }
-    if (!session.StartBus(GnomeSettings, error))
+    // The portal with its GTK backend; neither its document portal nor its permission store.
+    if (!session.StartBus(GnomeSettings, {"org.freedesktop.portal.Desktop", "org.freedesktop.impl.portal.desktop.gtk"},
+                          error))
         return false;
     // The portal answers once its backend has read the setting: 1 is dark.
     std::vector<std::string> read = {"env", "-i"};
@@ -221,7 +226,7 @@ const TSchemeCase Schemes[] = {
              return false;
          }
          session.WriteFile("config/kdeglobals", KdeGlobals("BreezeDark"));
-         return session.StartBus({}, error);
+         return session.StartBus({}, {}, error);
      },
      {"QT_QPA_PLATFORMTHEME=kde"},
      [](TSession& session) {

@@ -118,17 +118,9 @@ protected:
     void StartBus()
     {
         const std::string socket = FDir + "/bus";
-        // A bus that starts no services: KWin asks for the desktop portal, which with its document portal would
-        // outlive the bus and hold the suite's output open (seen on Debian 13), and the windows' places need none.
-        std::ofstream(FDir + "/bus.conf")
-            << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-               " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-               "<busconfig><type>session</type><listen>unix:path=" << socket << "</listen><auth>EXTERNAL</auth>"
-               "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-               "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
+        // A bus that starts no services: KWin asks for the desktop portal too, and the windows' places need none.
         std::string error;
-        ASSERT_TRUE(FBus.Start({"dbus-daemon", "--config-file=" + FDir + "/bus.conf", "--nofork", "--nopidfile"},
-                               error))
+        ASSERT_TRUE(FBus.Start(SessionBusCommand(FDir, socket), error))
             << error << " (make test installs dbus)";
         struct stat st {};
         ASSERT_TRUE(PollUntil([&] { return stat(socket.c_str(), &st) == 0 || !FBus.Running(); }, 10s) &&

@@ -461,6 +461,24 @@ void TSwayServer::Continue()
     kill(FProcess.Pid(), SIGCONT);
 }
 
+std::vector<std::string> SessionBusCommand(const std::string& dir, const std::string& socket,
+                                           const std::vector<std::string>& services)
+{
+    const std::string serviceDir = dir + "/bus-services";
+    mkdir(serviceDir.c_str(), 0700);
+    for (const std::string& name : services)
+        std::ofstream(serviceDir + "/" + name + ".service")
+            << std::ifstream("/usr/share/dbus-1/services/" + name + ".service").rdbuf();
+    std::ofstream(dir + "/bus.conf")
+        << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+           "<busconfig><type>session</type><listen>unix:path=" << socket << "</listen><auth>EXTERNAL</auth>"
+           "<servicedir>" << serviceDir << "</servicedir>"
+           "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+           "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
+    return {"dbus-daemon", "--config-file=" + dir + "/bus.conf", "--nofork", "--nopidfile"};
+}
+
 void Xdo(std::vector<std::string> args)
 {
     args.insert(args.begin(), "xdotool");

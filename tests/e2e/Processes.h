@@ -99,6 +99,14 @@ private:
     std::string FClientDir;  // the clients'
 };
 
+// The command line of a session bus of a test's own listening at socket, its configuration written into dir. Unlike
+// a desktop's bus it starts, when first asked for, only the services named here (from the files their packages
+// install), so that nothing it starts outlives the test: the desktop portal that the toolkit asks for brings its
+// document portal, which outlives the bus holding the suite's output open and, where no runtime folder is set,
+// stays mounted in the home folder.
+std::vector<std::string> SessionBusCommand(const std::string& dir, const std::string& socket,
+                                           const std::vector<std::string>& services = {});
+
 // Runs xdotool with args (its subcommand first) and fails the test, naming the command, unless it succeeds.
 void Xdo(std::vector<std::string> args);
 

@@ -31,6 +31,7 @@ const char* const AppName = "RoverOriru";
 struct TNode {
     int Depth = 0;
     std::string Role, Name, Description;
+    bool Focused = false;
 };
 
 std::vector<std::string> Split(const std::string& line, char separator)
@@ -116,8 +117,8 @@ protected:
         std::vector<TNode> nodes;
         for (const std::string& line : Split(r.Output, '\n')) {
             const std::vector<std::string> f = Split(line, '\t');
-            if (f.size() == 4)
-                nodes.push_back(TNode{std::atoi(f[0].c_str()), f[1], f[2], f[3]});
+            if (f.size() == 5)
+                nodes.push_back(TNode{std::atoi(f[0].c_str()), f[1], f[2], f[3], f[4] == "focused"});
         }
         return nodes;
     }
@@ -143,11 +144,36 @@ protected:
     {
         std::string text;
         for (const TNode& n : tree)
-            text += std::string(2 * n.Depth, ' ') + n.Role + " | " + n.Name + " | " + n.Description + "\n";
+            text += std::string(2 * n.Depth, ' ') + n.Role + " | " + n.Name + " | " + n.Description +
+                    (n.Focused ? " | focused" : "") + "\n";
         return text;
     }
 
     void Key(const std::string& key) const { Xdo({"key", "--window", FWindow, key}); }
+
+    // Ends the program by keys, as a player does: Alt leads to the menu bar, Right to its second item, Return
+    // chooses it; each key once the tree shows the one before taken. Alt opens the bar only when nothing comes
+    // between its press and release, and the reader's key snooping may hand the keys back late (a sanitizer
+    // build under load), so a press that did not take is made again.
+    void ExitByKeys()
+    {
+        const auto focused = [&](const char* item) {
+            return PollUntil([&] { return Find(Tree(), "menu item", item).Focused; }, 5s);
+        };
+        bool active = false;
+        for (int tries = 0; tries < 3 && !active; ++tries) {
+            Key("Alt_L");
+            active = focused("关于");
+        }
+        ASSERT_TRUE(active) << "Alt never opened the menu bar:\n" << Show(Tree());
+        Key("Right");
+        ASSERT_TRUE(focused("退出")) << "Right did not reach Exit:\n" << Show(Tree());
+        // The menu bar takes the keys while it is active: Return goes to the focused window, not to the main one.
+        Xdo({"key", "Return"});
+        int status = 0;
+        ASSERT_TRUE(FProgram.WaitExit(10s, status)) << "the program still runs after Exit chosen by keys";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the program ended with status " << status;
+    }
 
     QImage Shot() const
     {
@@ -297,14 +323,7 @@ TEST_F(ScreenReader, AThreeDiskGameWonByKeysAloneIsReadAtEveryMove)
     // hands the keys back late.)
     Settles([&] { return Events(); }, 1s, 15s);
 
-    // Exit by keys too: Alt leads to the menu bar, Right to its second item.
-    Key("Alt_L");
-    Key("Right");
-    // The menu bar takes the keys while it is active: Return goes to the focused window, not to the main one.
-    Xdo({"key", "Return"});
-    int status = 0;
-    ASSERT_TRUE(FProgram.WaitExit(10s, status)) << "the program still runs after Exit chosen by keys";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the program ended with status " << status;
+    ExitByKeys();
 }
 
 // What the program puts on the accessibility bus itself, as dbus-monitor sees it: readers' libraries drop

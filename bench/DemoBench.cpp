@@ -189,7 +189,8 @@ int StartSpeed(TMainfrm& form)
 }
 
 // The cost of one phase of the demonstration (12 disks at speed 1), for comparing the same run on displays of
-// different scales; bench/run starts it once unscaled and once with the toolkit scaled by 2.
+// different scales, and under X with natively on Wayland; bench/run starts it unscaled and with the toolkit
+// scaled by 2, on each display server in turn.
 int Phase(TMainfrm& form)
 {
     form.edtCount->setText(QStringLiteral("12"));
@@ -198,9 +199,11 @@ int Phase(TMainfrm& form)
     form.btnStar->click();
     const double total = Seconds(std::chrono::steady_clock::now() - t0);
     const int moves = 4095;
-    std::printf("  device pixel ratio %g, window %dx%d (%dx%d device pixels): %d moves in %.2f s, %.1f us per phase\n",
+    std::printf("  device pixel ratio %g, window %dx%d (%dx%d device pixels), peak memory %.1f MB: %d moves in %.2f s, "
+                "%.1f us per phase\n",
                 form.devicePixelRatioF(), form.width(), form.height(), qRound(form.width() * form.devicePixelRatioF()),
-                qRound(form.height() * form.devicePixelRatioF()), moves, total, total / (moves * 3) * 1e6);
+                qRound(form.height() * form.devicePixelRatioF()), PeakResidentKilobytes() / 1024.0, moves, total,
+                total / (moves * 3) * 1e6);
     return form.edtStep->text() == QString::number(moves) ? 0 : 1;
 }
 
@@ -236,10 +239,12 @@ int main(int argc, char** argv)
     // The same phases in the window widened for the whole 12-disk board, where every move is seen: for a
     // profiler (valgrind --tool=callgrind --toggle-collect='TMainfrm::btnStarClick*').
     const bool wholePhase = argc > 1 && std::strcmp(argv[1], "wholephase") == 0;
+    // The same phases in the window widened for the whole 15-disk board, beside X or on Wayland (QT_QPA_PLATFORM).
+    const bool widePhase = argc > 1 && std::strcmp(argv[1], "widephase") == 0;
     // Started as the program starts, under X or on Wayland (QT_QPA_PLATFORM).
     const bool up = argc > 1 && std::strcmp(argv[1], "up") == 0;
-    if (!full && !start && !warm && !phase && !wholePhase && !up) {
-        std::fprintf(stderr, "usage: DemoBench full|start|warm|phase|wholephase|up   (DISPLAY must be set; up: or WAYLAND_DISPLAY)\n");
+    if (!full && !start && !warm && !phase && !wholePhase && !widePhase && !up) {
+        std::fprintf(stderr, "usage: DemoBench full|start|warm|phase|wholephase|widephase|up   (DISPLAY or WAYLAND_DISPLAY)\n");
         return 2;
     }
     PrepareDisplayConnection();  // as the program does
@@ -258,7 +263,7 @@ int main(int argc, char** argv)
         return WarmUp(form);
     if (phase)
         return Phase(form);
-    if (wholePhase)
-        return Resize(form, WholeBoardWidth(12)) ? Phase(form) : 1;
+    if (wholePhase || widePhase)
+        return Resize(form, WholeBoardWidth(wholePhase ? 12 : 15)) ? Phase(form) : 1;
     return full ? FullSpeed(form) : StartSpeed(form);
 }

@@ -9,7 +9,9 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <qpa/qplatformwindow.h>
 
+#include "canvas/Subsurface.h"
 #include "platform/Application.h"
 
 namespace {
@@ -118,8 +120,65 @@ void TPaintBox::Present()
     if (FInPaint || !isVisible())
         return;
     const QRegion changed = Canvas.TakeChanged();
-    if (!changed.isEmpty())
+    if (!changed.isEmpty() && !ShowOnOwnSurface(changed))
         repaint(changed);
+}
+
+QRegion TPaintBox::DevicePixels(const QRegion& region) const
+{
+    const qreal ratio = Canvas.Ratio();
+    QRegion device;
+    for (const QRect& r : region)
+        device += QRect(QPoint(static_cast<int>(std::floor(r.left() * ratio)) - 1,
+                               static_cast<int>(std::floor(r.top() * ratio)) - 1),
+                        QPoint(static_cast<int>(std::ceil((r.right() + 1) * ratio)),
+                               static_cast<int>(std::ceil((r.bottom() + 1) * ratio))));
+    return device;
+}
+
+// On Wayland the toolkit hands its window to the compositor in buffers that the compositor may keep while it shows
+// them; each repaint then takes another buffer and first copies the whole previous one into it (Qt 6.4; 6.8 copies
+// what changed meanwhile), and once its five buffers are out it waits for the compositor to give one back, reading
+// the toolkit's events as it waits. A phase of the demonstration costs five to twenty times its price under X so.
+// The surface therefore shows the canvas itself on a subsurface of the window: each phase copies only the pixels
+// that changed since a buffer was last shown and commits them, and waits only when none of its buffers has come
+// back. The toolkit still paints the window below, which the subsurface covers.
+bool TPaintBox::ShowOnOwnSurface(const QRegion& changed)
+{
+    static const bool wayland = OnWayland();
+    if (!wayland)
+        return false;
+    QWindow* w = window()->windowHandle();
+    if (!w || !w->handle() || !w->isExposed() || w == FNoOwnSurface)
+        return false;
+    const QImage& picture = Canvas.Image();
+    // A fractional scale of the window's own buffers (Qt 6.8 on a screen at 125 %) is left to the toolkit.
+    const qreal bufferRatio = w->handle()->devicePixelRatio();
+    const int scale = qRound(bufferRatio);
+    if (scale != bufferRatio || picture.isNull() || picture.width() % scale != 0 || picture.height() % scale != 0) {
+        if (FOwnSurface) {
+            FOwnSurface.reset();
+            update();
+        }
+        return false;
+    }
+    if (!FOwnSurface || !FOwnSurface->Covers(w)) {
+        FOwnSurface = TSubsurface::Over(w);
+        if (!FOwnSurface) {
+            FNoOwnSurface = w;
+            return false;
+        }
+    }
+    // In the window surface's coordinates: the toolkit's own scaling (QT_SCALE_FACTOR) applied, past the frame
+    // the toolkit draws round the window where the compositor draws none.
+    const qreal toolkitScale = w->devicePixelRatio() / bufferRatio;
+    const QPoint origin = mapTo(window(), QPoint(0, 0));
+    const QMargins frame = w->handle()->frameMargins();
+    FOwnSurface->Place(QPoint(qRound(origin.x() * toolkitScale) + frame.left(),
+                              qRound(origin.y() * toolkitScale) + frame.top()),
+                       scale);
+    FOwnSurface->Show(picture, DevicePixels(changed) & picture.rect(), [this](QPainter& p) { DrawFocus(p); });
+    return true;
 }
 
 void TPaintBox::paintEvent(QPaintEvent* event)
@@ -132,6 +191,7 @@ void TPaintBox::paintEvent(QPaintEvent* event)
         if (!rest.isEmpty())
             update(rest);
     }
+    ShowOnOwnSurface(event->region());
     QPainter p(this);
     const QImage& image = Canvas.Image();
     const qreal ratio = Canvas.Ratio();
@@ -145,15 +205,8 @@ void TPaintBox::paintEvent(QPaintEvent* event)
     // surface's origin, never resampled. Each rectangle's device pixels, and one more around them for the
     // toolkit's rounding, are copied; the paint's clip keeps the copy inside the region asked for.
     p.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
-    for (const QRect& r : event->region()) {
-        const QRect device =
-            QRect(QPoint(static_cast<int>(std::floor(r.left() * ratio)) - 1,
-                         static_cast<int>(std::floor(r.top() * ratio)) - 1),
-                  QPoint(static_cast<int>(std::ceil((r.right() + 1) * ratio)),
-                         static_cast<int>(std::ceil((r.bottom() + 1) * ratio)))) &
-            image.rect();
+    for (const QRect& device : DevicePixels(event->region()) & image.rect())
         p.drawImage(device.topLeft(), image, device);
-    }
     p.resetTransform();
     DrawFocus(p);
 }
@@ -222,6 +275,14 @@ bool TPaintBox::eventFilter(QObject* watched, QEvent* event)
     if (watched == FWatchedWindow && event->type() == QEvent::Expose && FWatchedWindow->isExposed() &&
         !keptByCompositor)
         FPaintAsked = true;
+    // The toolkit takes the window's Wayland surface down when the window is hidden or its platform window goes;
+    // the subsurface over it goes too, and a new one is made over the next.
+    if (watched == FWatchedWindow &&
+        (event->type() == QEvent::Hide ||
+         (event->type() == QEvent::PlatformSurface &&
+          static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+              QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)))
+        FOwnSurface.reset();
     return QWidget::eventFilter(watched, event);
 }
 

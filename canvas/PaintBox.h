@@ -7,10 +7,13 @@
 #include <QWidget>
 #include <QWindow>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "canvas/Canvas.h"
 #include "platform/Controls.h"
+
+class TSubsurface;
 
 class TPaintBox : public QWidget {
     Q_OBJECT
@@ -67,9 +70,18 @@ private:
     // What the focus frame and the mark cover, for repainting them.
     QRegion FocusRegion() const;
     void DrawFocus(QPainter& painter);
+    // The device pixels that a region of the surface's pixels touches, with one more around them for the
+    // toolkit's rounding.
+    QRegion DevicePixels(const QRegion& region) const;
+    // Shows the canvas on the surface's own Wayland surface, `changed` being what differs from the picture last
+    // shown; answers false where there is none, and the toolkit's window shows the picture.
+    bool ShowOnOwnSurface(const QRegion& changed);
 
     bool FPaintAsked = true;
     bool FInPaint = false;
     QPointer<QWindow> FWatchedWindow;
     QRect FFocusMark;
+    std::unique_ptr<TSubsurface> FOwnSurface;
+    // The window over which no surface of its own could be made: it is not tried again.
+    QPointer<QWindow> FNoOwnSurface;
 };

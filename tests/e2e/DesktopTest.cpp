@@ -237,16 +237,24 @@ protected:
         // A sanitizer build on a loaded two-core machine has twice not shown its board within half a minute under
         // mutter's X11 compositor, its window mapped, for a reason not yet found: it gets a minute, how long it
         // took is told whenever it is long, and a window that never shows is described.
+        // On Wayland the board shows from a surface of its own, which may reach the screen before the window
+        // round it has its first size; the window counts as shown once board and inside stand still between shots.
         QImage shot;
+        QRect last;
         const auto started = std::chrono::steady_clock::now();
         const bool shown = PollUntil(
             [&] {
                 shot = Shot();
                 TScaledBoard board(shot, 1);
-                if (!board.Locate())
+                if (!board.Locate()) {
+                    last = QRect();
                     return !FProgram.Running();
+                }
                 FSurface = QPoint(board.Left(), board.Top());
-                return true;
+                const QRect now = Client(shot);
+                const bool still = now == last;
+                last = now;
+                return still;
             },
             60s, 200ms);
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);

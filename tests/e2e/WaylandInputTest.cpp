@@ -322,6 +322,42 @@ TEST_P(WaylandInput, DemonstrationOfThreeDisksEndsWithTheStackOnZ)
     ExitThroughMenu();
 }
 
+// A slow one-disk demonstration holds the program through each phase's pause: every phase must have reached the
+// screen before its pause, lifted over X, carried over Z, dropped on Z, each alone and in that order.
+TEST_P(WaylandInput, DemonstrationShowsEachPhaseLiftCarryAndDropInOrder)
+{
+    EnterCount("1");
+    ASSERT_TRUE(ShowsSoon(80, 286, Green, 15s)) << "Enter in the count field did not start a one-disk game";
+    const QRgb face = At(Shot(), S * 300, S * 100);
+    // 4.5 s a move: each phase stands 1.5 s. The speed field's "30" is erased, not selected (see EnterCount).
+    ClickAt(664, 254);
+    Xdo({"key", "End", "BackSpace", "BackSpace"});
+    Xdo({"type", "4500"});
+    ClickAt(671, 278);
+
+    // Over X, over Z (25 pixels above the peg tops) and on either peg.
+    const QPoint overX(80, 210), onX(80, 286), overZ(370, 210), onZ(370, 286);
+    struct TPhase {
+        const char* Name;
+        QPoint Disk;
+    };
+    const TPhase phases[] = {{"lifted over X", overX}, {"carried over Z", overZ}, {"dropped on Z", onZ}};
+    for (const TPhase& phase : phases) {
+        const bool shown = PollUntil(
+            [&] {
+                const QImage shot = Shot();
+                for (const QPoint& p : {overX, onX, overZ, onZ})
+                    if ((At(shot, S * p.x(), S * p.y()) == Green) != (p == phase.Disk))
+                        return false;
+                return true;
+            },
+            10s, 100ms);
+        ASSERT_TRUE(shown) << "the demonstration never showed its disk " << phase.Name << " alone";
+    }
+    EXPECT_EQ(Describe(At(Shot(), S * 370, S * 100)), Describe(face)) << "a demonstration shows no victory text";
+    ExitThroughMenu();
+}
+
 TEST_P(WaylandInput, AboutOpensFromTheMenuAndClosesWithItsButton)
 {
     ClickMenu(0);

@@ -1,6 +1,6 @@
 // Opens and closes a modal window over a main window many times on a Wayland compositor, both drawing all the
-// while, as the program's dialogs are opened and closed while the board moves; prints the cycles done every ten
-// and at the end. The toolkit's Wayland plugin before 6.4.3 may abort in it when a window is hidden just as
+// while, as the program's dialogs are opened and closed while the board moves; prints the count of cycles done
+// after each. The toolkit's Wayland plugin before 6.4.3 may abort in it when a window is hidden just as
 // its frame callback comes back.
 //
 //   hide_cycles [--cycles N] [--kind dialog|about|remap] [--await] [--widen MICROSECONDS]
@@ -125,10 +125,8 @@ int main(int argc, char** argv)
             dialog->deleteLater();
             inside = nullptr;
         }
-        if (++done % 10 == 0 || done == cycles) {
-            std::printf("%d\n", done);
-            std::fflush(stdout);
-        }
+        std::printf("%d\n", ++done);
+        std::fflush(stdout);
         if (done == cycles)
             app.quit();
         else

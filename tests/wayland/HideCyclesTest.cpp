@@ -18,7 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // The frame thread's pause before it takes a callback down, in microseconds.
-constexpr const char* Widen = "2000";
+constexpr const char* Widen = "8000";
 
 struct TKind {
     const char* Name;
@@ -90,8 +90,9 @@ TEST_P(HideCycles, EveryCycleEndsWhenTheWindowWaitsForItsLastFrame)
     EXPECT_EQ(CyclesDone(result), GetParam().Cycles);
 }
 
-// Shows that the cycles meet the fault at all: where the toolkit has it, the same cycles without the wait end on
-// the Wayland library's abort or on what the double destruction broke; where it was fixed, they end whole.
+// Shows that the cycles meet the fault at all: where the toolkit has it, the same cycles without the wait end
+// early, on the Wayland library's abort, on a crash in what the double destruction broke, or on the plugin's exit
+// over the connection it broke; where it was fixed, they end whole.
 TEST_P(HideCycles, WithoutTheWaitQtBefore643Aborts)
 {
     const TCommandResult result = Run(false);
@@ -101,9 +102,9 @@ TEST_P(HideCycles, WithoutTheWaitQtBefore643Aborts)
         EXPECT_EQ(CyclesDone(result), GetParam().Cycles);
         return;
     }
-    EXPECT_TRUE(result.Signal == SIGABRT || result.Signal == SIGSEGV)
-        << "Qt " << qVersion() << ": " << CyclesDone(result) << " of " << GetParam().Cycles
-        << " cycles done, ended on signal " << result.Signal << ", exit code " << result.ExitCode;
+    EXPECT_NE(result.Signal, SIGKILL) << "outlasted its time";
+    EXPECT_LT(CyclesDone(result), GetParam().Cycles)
+        << "Qt " << qVersion() << ": every cycle done, exit code " << result.ExitCode;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, HideCycles,

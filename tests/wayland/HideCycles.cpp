@@ -25,7 +25,6 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <functional>
-#include <memory>
 #include <qpa/qplatformwindow.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -133,16 +132,20 @@ int main(int argc, char** argv)
             QTimer::singleShot(Random(4), Qt::PreciseTimer, open);
     };
     // Once the window has drawn a frame or two, it goes at a random moment within a refresh or so.
-    std::function<void()> closeSoon = [&] {
-        const int from = inside ? inside->Paints : 0;
-        auto wait = std::make_shared<QTimer>();
-        QObject::connect(wait.get(), &QTimer::timeout, [&, wait, from] {
-            if (!dialog || !inside || inside->Paints < from + 1 + Random(2))
-                return;
-            wait->stop();
-            QTimer::singleShot(Random(20), Qt::PreciseTimer, close);
-        });
-        wait->start(1);
+    int paintsBefore = 0;
+    int paintsWanted = 0;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!dialog || !inside || inside->Paints < paintsBefore + paintsWanted)
+            return;
+        watch.stop();
+        QTimer::singleShot(Random(20), Qt::PreciseTimer, close);
+    });
+    const auto closeSoon = [&] {
+        paintsBefore = inside->Paints;
+        paintsWanted = 1 + Random(2);
+        watch.start();
     };
     open = [&] {
         if (!dialog) {

@@ -13,6 +13,7 @@
 #include "about/Icon.h"
 #include "platform/Application.h"
 #include "platform/Colors.h"
+#include "platform/PendingFrame.h"
 #include "platform/TitleBar.h"
 
 TFormAbout* FormAbout = nullptr;
@@ -214,6 +215,8 @@ void TFormAbout::FocusWindowChanged(QWindow* focus)
     // saw. There the dialog's surface is unmapped and mapped again, as a new window that is not minimised; the
     // dialog itself stays shown, so its modal session goes on.
     if (OnWayland() && w->handle()) {
+        // Taken down past the window's own hiding, so the wait for its last frame is called here.
+        AwaitPendingFrame(w);
         w->handle()->setVisible(false);
         w->handle()->setVisible(true);
     }

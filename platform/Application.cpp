@@ -15,6 +15,7 @@
 #include <wayland-client.h>
 
 #include "platform/Colors.h"
+#include "platform/PendingFrame.h"
 
 namespace {
 
@@ -200,6 +201,8 @@ void TApplication::Initialize()
     // A compositor's frames are its own affair.
     FixedDialogsFrameThemselves =
         OnWayland() && qEnvironmentVariableIntValue("QT_WAYLAND_DISABLE_WINDOWDECORATION") == 0;
+    // Qt 6.4.2's Wayland plugin may abort when a window is hidden just as its last frame comes back.
+    AwaitFramesBeforeHiding();
     // The main form is released when it closes; the loop ends with it.
     QApplication::setQuitOnLastWindowClosed(true);
 }

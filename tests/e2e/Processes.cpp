@@ -130,6 +130,7 @@ TCommandResult RunCommand(const std::vector<std::string>& argv, std::chrono::mil
         kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
     result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return result;
 }
 

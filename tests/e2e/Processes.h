@@ -33,6 +33,8 @@ private:
 struct TCommandResult {
     bool Started = false;
     int ExitCode = -1;
+    // The signal that ended it (SIGKILL when it outlasted the timeout), 0 when it exited.
+    int Signal = 0;
     std::string Output;
 };
 

@@ -15,6 +15,7 @@
 #include <wayland-client.h>
 
 #include "platform/Colors.h"
+#include "platform/DisplayExit.h"
 #include "platform/PendingFrame.h"
 
 namespace {
@@ -215,6 +216,7 @@ int TApplication::Run()
     const int result = QApplication::exec();
     // A main form released at its closing is deleted after the loop has ended.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    PrepareDisplayExit();
     return result;
 }
 

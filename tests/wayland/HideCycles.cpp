@@ -1,7 +1,7 @@
 // Opens and closes a modal window over a main window many times on a Wayland compositor, both drawing all the
 // while, as the program's dialogs are opened and closed while the board moves; prints the count of cycles done
-// after each. The toolkit's Wayland plugin before 6.4.3 may abort in it when a window is hidden just as
-// its frame callback comes back.
+// after each, and "started" once the main window has drawn. The toolkit's Wayland plugin before 6.4.3 may abort in
+// it when a window is hidden just as its frame callback comes back.
 //
 //   hide_cycles [--cycles N] [--kind dialog|about|remap] [--await] [--widen MICROSECONDS]
 //
@@ -30,6 +30,7 @@
 #include <wayland-client.h>
 
 #include "about/UnitFormAbout.h"
+#include "platform/DisplayExit.h"
 #include "platform/PendingFrame.h"
 
 namespace {
@@ -142,6 +143,16 @@ int main(int argc, char** argv)
         watch.stop();
         QTimer::singleShot(Random(20), Qt::PreciseTimer, close);
     });
+    QTimer started;
+    started.setInterval(1);
+    QObject::connect(&started, &QTimer::timeout, [&] {
+        if (main.Paints == 0)
+            return;
+        started.stop();
+        std::printf("started\n");
+        std::fflush(stdout);
+    });
+    started.start();
     const auto closeSoon = [&] {
         paintsBefore = inside->Paints;
         paintsWanted = 1 + Random(2);
@@ -164,5 +175,8 @@ int main(int argc, char** argv)
     };
     QTimer::singleShot(0, open);
     const int result = app.exec();
+    // As the program ends: the toolkit's teardown could otherwise wait for ever on its reader thread.
+    delete dialog;
+    PrepareDisplayExit();
     return result;
 }

@@ -63,6 +63,11 @@ protected:
         return RunCommand(argv, 60s);
     }
 
+    static bool Started(const TCommandResult& result)
+    {
+        return result.Started && ("\n" + result.Output).find("\nstarted\n") != std::string::npos;
+    }
+
     static int CyclesDone(const TCommandResult& result)
     {
         const std::string& out = result.Output;
@@ -71,6 +76,12 @@ protected:
             return 0;
         const std::size_t begin = out.find_last_of('\n', end);
         return std::atoi(out.substr(begin == std::string::npos ? 0 : begin + 1).c_str());
+    }
+
+    static std::string HowItEnded(const TCommandResult& result)
+    {
+        return result.Signal ? "signal " + std::to_string(result.Signal)
+                             : "exit code " + std::to_string(result.ExitCode);
     }
 
     static std::unique_ptr<TWaylandServer> Server;
@@ -83,28 +94,33 @@ std::string HideCycles::StartError;
 TEST_P(HideCycles, EveryCycleEndsWhenTheWindowWaitsForItsLastFrame)
 {
     const TCommandResult result = Run(true);
-    ASSERT_TRUE(result.Started);
+    ASSERT_TRUE(Started(result)) << "the main window never drew; output: " << result.Output;
+    EXPECT_EQ(CyclesDone(result), GetParam().Cycles) << "ended on " << HowItEnded(result);
     EXPECT_EQ(result.Signal, 0) << "ended on signal " << result.Signal << " after " << CyclesDone(result)
-                                << " cycles";
+                                << " cycles" << (result.Signal == SIGKILL ? ", its time run out" : "");
     EXPECT_EQ(result.ExitCode, 0);
-    EXPECT_EQ(CyclesDone(result), GetParam().Cycles);
 }
 
 // Shows that the cycles meet the fault at all: where the toolkit has it, the same cycles without the wait end
 // early, on the Wayland library's abort, on a crash in what the double destruction broke, or on the plugin's exit
-// over the connection it broke; where it was fixed, they end whole.
-TEST_P(HideCycles, WithoutTheWaitQtBefore643Aborts)
+// (code 255) over the connection it broke; where it was fixed, they all end whole.
+TEST_P(HideCycles, WithoutTheWaitOnlyQtBefore643EndsEarly)
 {
     const TCommandResult result = Run(false);
-    ASSERT_TRUE(result.Started);
+    ASSERT_TRUE(Started(result)) << "the main window never drew; output: " << result.Output;
+    EXPECT_NE(result.Signal, SIGKILL) << "outlasted its time after " << CyclesDone(result) << " cycles";
     if (QVersionNumber::fromString(QLatin1String(qVersion())) >= QVersionNumber(6, 4, 3)) {
-        EXPECT_EQ(result.Signal, 0) << "ended on signal " << result.Signal << " with Qt " << qVersion();
-        EXPECT_EQ(CyclesDone(result), GetParam().Cycles);
+        EXPECT_EQ(CyclesDone(result), GetParam().Cycles) << "Qt " << qVersion() << ": ended on " << HowItEnded(result);
+        EXPECT_EQ(result.Signal, 0);
+        EXPECT_EQ(result.ExitCode, 0);
         return;
     }
-    EXPECT_NE(result.Signal, SIGKILL) << "outlasted its time";
     EXPECT_LT(CyclesDone(result), GetParam().Cycles)
-        << "Qt " << qVersion() << ": every cycle done, exit code " << result.ExitCode;
+        << "Qt " << qVersion() << ": every cycle done, " << HowItEnded(result);
+    const bool broke = result.Signal == SIGABRT || result.Signal == SIGSEGV || result.Signal == SIGBUS ||
+                       (result.Signal == 0 && result.ExitCode == 255);
+    EXPECT_TRUE(broke) << "Qt " << qVersion() << ": ended on " << HowItEnded(result) << " after "
+                       << CyclesDone(result) << " cycles";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, HideCycles,

@@ -3,13 +3,14 @@
 // after each, and "started" once the main window has drawn. The toolkit's Wayland plugin before 6.4.3 may abort in
 // it when a window is hidden just as its frame callback comes back.
 //
-//   hide_cycles [--cycles N] [--kind dialog|about|remap] [--await] [--widen MICROSECONDS]
+//   hide_cycles [--cycles N] [--kind dialog|about|remap] [--await] [--widen MICROSECONDS] [--raw-exit]
 //
 // dialog: a plain modal dialog, a new one each time, closed; about: the program's About box, a new one each time,
 // closed by its button and deleted at once, as the menu entry does; remap: a dialog's platform window taken down and
 // made again while the dialog stays open, as the About box does when it comes back from being minimised.
 // --await: the program's wait for the last frame before a window is hidden. --widen: the frame thread pauses
-// before it takes a callback down, so that a hiding meets it far more often than by chance.
+// before it takes a callback down, so that a hiding meets it far more often than by chance. --raw-exit: the
+// application is destroyed without the program's preparation for the end of the connection.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDialog>
@@ -78,7 +79,8 @@ int main(int argc, char** argv)
     const QCommandLineOption kindOption("kind", "dialog, about or remap.", "KIND", "dialog");
     const QCommandLineOption awaitOption("await", "Wait for the last frame before a window is hidden.");
     const QCommandLineOption widenOption("widen", "Pause of the frame thread before a callback goes.", "US", "0");
-    parser.addOptions({cyclesOption, kindOption, awaitOption, widenOption});
+    const QCommandLineOption rawOption("raw-exit", "No preparation for the end of the connection.");
+    parser.addOptions({cyclesOption, kindOption, awaitOption, widenOption, rawOption});
     parser.addHelpOption();
     parser.process(app);
     const int cycles = parser.value(cyclesOption).toInt();
@@ -177,6 +179,7 @@ int main(int argc, char** argv)
     const int result = app.exec();
     // As the program ends: the toolkit's teardown could otherwise wait for ever on its reader thread.
     delete dialog;
-    PrepareDisplayExit();
+    if (!parser.isSet(rawOption))
+        PrepareDisplayExit();
     return result;
 }

@@ -28,7 +28,9 @@ TEST_PACKAGES := $(RUN_PACKAGES) xvfb xauth xdotool desktop-file-utils appstream
                  mutter gsettings-desktop-schemas kwin-wayland kwin-x11 kwin-style-breeze libglib2.0-bin \
                  qt6-gtk-platformtheme xsettingsd xdg-desktop-portal xdg-desktop-portal-gtk \
                  $(if $(filter 12,$(shell . /etc/os-release && echo $$VERSION_ID)),,plasma-integration)
-BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev
+# The floor programs of the benchmarks speak to the X server through xcb and to Wayland compositors through the
+# stable xdg-shell protocol.
+BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev libxcb1-dev wayland-protocols
 
 # The package's build in a fresh root and its autopkgtest: mmdebstrap makes the roots (uidmap: without root, in its
 # unshare mode), autopkgtest runs the test, dpkg-dev reads the changelog's version.

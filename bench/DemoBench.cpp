@@ -10,7 +10,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
+#include <qpa/qplatformnativeinterface.h>
 #include <sys/resource.h>
+#include <wayland-client.h>
+#include <xcb/xcb.h>
 
 #include "mainwindow/Main.h"
 #include "platform/Application.h"
@@ -188,21 +192,44 @@ int StartSpeed(TMainfrm& form)
     return result;
 }
 
-// The cost of one phase of the demonstration (12 disks at speed 1), for comparing the same run on displays of
-// different scales, and under X with natively on Wayland; bench/run starts it unscaled and with the toolkit
-// scaled by 2, on each display server in turn.
-int Phase(TMainfrm& form)
+// Waits for the display server's answer to a request sent after everything the program sent before: once it
+// comes, the server has handled every phase. On Wayland the request goes on an event queue of its own, so the
+// wait dispatches nothing of the toolkit's.
+void ServerRoundTrip()
 {
-    form.edtCount->setText(QStringLiteral("12"));
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        auto* c = static_cast<xcb_connection_t*>(native->nativeResourceForIntegration("connection"));
+        if (c)
+            std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        return;
+    }
+    auto* display = static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"));
+    if (!display)
+        return;
+    wl_event_queue* queue = wl_display_create_queue(display);
+    wl_display_roundtrip_queue(display, queue);
+    wl_event_queue_destroy(queue);
+}
+
+// The cost of one phase of the demonstration (12 disks at speed 1, or 15), timed from the click to the display
+// server's answer after the last phase, for comparing the same run on displays of different scales, under X with
+// natively on Wayland, and with the floor programs; bench/run starts it unscaled and with the toolkit scaled by 2,
+// on each display server in turn.
+int Phase(TMainfrm& form, int count = 12)
+{
+    form.edtCount->setText(QString::number(count));
     form.edtSpeed->setText(QStringLiteral("1"));
     const auto t0 = std::chrono::steady_clock::now();
     form.btnStar->click();
+    ServerRoundTrip();
     const double total = Seconds(std::chrono::steady_clock::now() - t0);
-    const int moves = 4095;
-    std::printf("  device pixel ratio %g, window %dx%d (%dx%d device pixels), peak memory %.1f MB: %d moves in %.2f s, "
-                "%.1f us per phase\n",
+    const int moves = (1 << count) - 1;
+    std::printf("  device pixel ratio %g, window %dx%d (%dx%d device pixels), surface %dx%d, peak memory %.1f MB: "
+                "%d moves in %.2f s, %.1f us per phase\n",
                 form.devicePixelRatioF(), form.width(), form.height(), qRound(form.width() * form.devicePixelRatioF()),
-                qRound(form.height() * form.devicePixelRatioF()), PeakResidentKilobytes() / 1024.0, moves, total,
+                qRound(form.height() * form.devicePixelRatioF()), form.PaintBoxRoverOriru->width(),
+                form.PaintBoxRoverOriru->height(), PeakResidentKilobytes() / 1024.0, moves, total,
                 total / (moves * 3) * 1e6);
     return form.edtStep->text() == QString::number(moves) ? 0 : 1;
 }
@@ -241,10 +268,14 @@ int main(int argc, char** argv)
     const bool wholePhase = argc > 1 && std::strcmp(argv[1], "wholephase") == 0;
     // The same phases in the window widened for the whole 15-disk board, beside X or on Wayland (QT_QPA_PLATFORM).
     const bool widePhase = argc > 1 && std::strcmp(argv[1], "widephase") == 0;
+    // The 15-disk demonstration in the window widened for its whole board, timed as the phases above: beside the
+    // floor program under X.
+    const bool fullPhase = argc > 1 && std::strcmp(argv[1], "fullphase") == 0;
     // Started as the program starts, under X or on Wayland (QT_QPA_PLATFORM).
     const bool up = argc > 1 && std::strcmp(argv[1], "up") == 0;
-    if (!full && !start && !warm && !phase && !wholePhase && !widePhase && !up) {
-        std::fprintf(stderr, "usage: DemoBench full|start|warm|phase|wholephase|widephase|up   (DISPLAY or WAYLAND_DISPLAY)\n");
+    if (!full && !start && !warm && !phase && !wholePhase && !widePhase && !fullPhase && !up) {
+        std::fprintf(stderr, "usage: DemoBench full|start|warm|phase|wholephase|widephase|fullphase|up   (DISPLAY or "
+                             "WAYLAND_DISPLAY)\n");
         return 2;
     }
     PrepareDisplayConnection();  // as the program does
@@ -265,5 +296,7 @@ int main(int argc, char** argv)
         return Phase(form);
     if (wholePhase || widePhase)
         return Resize(form, WholeBoardWidth(wholePhase ? 12 : 15)) ? Phase(form) : 1;
+    if (fullPhase)
+        return Resize(form, WholeBoardWidth(15)) ? Phase(form, 15) : 1;
     return full ? FullSpeed(form) : StartSpeed(form);
 }

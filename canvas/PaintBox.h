@@ -76,6 +76,8 @@ private:
     // Shows the canvas on the surface's own Wayland surface, `changed` being what differs from the picture last
     // shown; answers false where there is none, and the toolkit's window shows the picture.
     bool ShowOnOwnSurface(const QRegion& changed);
+    // Under X, sends the changed pixels straight to the window; answers false where they go the toolkit's way.
+    bool PutOnWindow(const QRegion& changed);
 
     bool FPaintAsked = true;
     bool FInPaint = false;
@@ -84,4 +86,6 @@ private:
     std::unique_ptr<TSubsurface> FOwnSurface;
     // The window over which no surface of its own could be made: it is not tried again.
     QPointer<QWindow> FNoOwnSurface;
+    // The toolkit's own copy of the window, which it shows again on an expose, lacks pixels sent straight to it.
+    bool FToolkitCopyStale = false;
 };

@@ -12,6 +12,7 @@
 #include <qpa/qplatformwindow.h>
 
 #include "canvas/Subsurface.h"
+#include "canvas/WaylandConnection.h"
 #include "platform/Application.h"
 
 namespace {
@@ -120,8 +121,33 @@ void TPaintBox::Present()
     if (FInPaint || !isVisible())
         return;
     const QRegion changed = Canvas.TakeChanged();
-    if (!changed.isEmpty() && !ShowOnOwnSurface(changed))
-        repaint(changed);
+    if (!changed.isEmpty())
+        ShowChange(changed);
+}
+
+void TPaintBox::ShowChange(const QRegion& changed)
+{
+    if (!ShowOnOwnSurface(changed))
+        RepaintByToolkit(changed);
+}
+
+void TPaintBox::RepaintByToolkit(const QRegion& region)
+{
+    QWindow* w = window()->windowHandle();
+    // A window the compositor shows nothing of (not exposed) needs no hurry: the own surface is brought up to
+    // date when it is shown again, before anything of the toolkit's below it would be seen.
+    if (!FOwnSurface || !FOwnSurface->Shown() || !w || !w->isExposed()) {
+        repaint(region);
+        return;
+    }
+    FToolkitOnly = true;
+    repaint(rect());
+    FToolkitOnly = false;
+    FOwnSurface->Hide();
+    if (FOwnSurface->Lost()) {
+        FOwnSurface.reset();
+        FNoOwnSurface = w;
+    }
 }
 
 QRegion TPaintBox::DevicePixels(const QRegion& region) const
@@ -146,12 +172,18 @@ QRegion TPaintBox::DevicePixels(const QRegion& region) const
 bool TPaintBox::ShowOnOwnSurface(const QRegion& changed)
 {
     static const bool wayland = OnWayland();
-    if (!wayland)
+    if (!wayland || FToolkitOnly)
         return false;
     QWindow* w = window()->windowHandle();
-    if (!w || !w->handle() || !w->isExposed() || w == FNoOwnSurface)
+    if (!w || !w->handle() || w == FNoOwnSurface)
         return false;
     const QImage& picture = Canvas.Image();
+    const QRegion device = DevicePixels(changed) & picture.rect();
+    if (!w->isExposed()) {
+        if (FOwnSurface)
+            FOwnSurface->Outdate(device);
+        return false;
+    }
     // A fractional scale of the window's own buffers (Qt 6.8 on a screen at 125 %) is left to the toolkit.
     const qreal bufferRatio = w->handle()->devicePixelRatio();
     const int scale = qRound(bufferRatio);
@@ -163,7 +195,13 @@ bool TPaintBox::ShowOnOwnSurface(const QRegion& changed)
         return false;
     }
     if (!FOwnSurface || !FOwnSurface->Covers(w)) {
-        FOwnSurface = TSubsurface::Over(w);
+        FOwnSurface.reset();
+        if (!FConnection || !FConnection->Serves(w))
+            FConnection = TWaylandConnection::Of(w, TWaylandConnection::TClock::now() + TSubsurface::LongestWait);
+        // A compositor slow to list its globals is asked again at the next change.
+        if (!FConnection || !FConnection->Answered())
+            return false;
+        FOwnSurface = TSubsurface::Over(*FConnection, w);
         if (!FOwnSurface) {
             FNoOwnSurface = w;
             return false;
@@ -177,8 +215,13 @@ bool TPaintBox::ShowOnOwnSurface(const QRegion& changed)
     FOwnSurface->Place(QPoint(qRound(origin.x() * toolkitScale) + frame.left(),
                               qRound(origin.y() * toolkitScale) + frame.top()),
                        scale);
-    FOwnSurface->Show(picture, DevicePixels(changed) & picture.rect(), [this](QPainter& p) { DrawFocus(p); });
-    return true;
+    if (FOwnSurface->Show(picture, device, [this](QPainter& p) { DrawFocus(p); }))
+        return true;
+    if (FOwnSurface->Lost() && !FOwnSurface->Shown()) {
+        FOwnSurface.reset();
+        FNoOwnSurface = w;
+    }
+    return false;
 }
 
 void TPaintBox::paintEvent(QPaintEvent* event)
@@ -191,7 +234,13 @@ void TPaintBox::paintEvent(QPaintEvent* event)
         if (!rest.isEmpty())
             update(rest);
     }
-    ShowOnOwnSurface(event->region());
+    // What the toolkit paints here reaches the own surface too. Where it does not while that still shows an older
+    // picture, the window below is painted whole and the own surface taken off, after this paint.
+    QWindow* w = window()->windowHandle();
+    if (!ShowOnOwnSurface(event->region()) && !FToolkitOnly && FOwnSurface && FOwnSurface->Shown() && w &&
+        w->isExposed())
+        QMetaObject::invokeMethod(
+            this, [this] { ShowChange(rect()); }, Qt::QueuedConnection);
     QPainter p(this);
     const QImage& image = Canvas.Image();
     const qreal ratio = Canvas.Ratio();

@@ -1,6 +1,7 @@
 // The board's own surface on a headless weston that stops answering: every showing returns (at once, once a wait
 // has run out), a change that did not reach the surface is kept, and when weston answers again the surface shows
-// the whole latest picture, on the screen as on the canvas.
+// the whole latest picture, on the screen as on the canvas. And the drawing surface in a window hidden and shown
+// again: a new subsurface over the window's new Wayland surface, read from this process's own protocol log.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,8 +16,12 @@
 #include <string>
 
 #include "Processes.h"
+#include "ProtocolLog.h"
+#include "canvas/PaintBox.h"
 #include "canvas/Subsurface.h"
 #include "canvas/WaylandConnection.h"
+#include "platform/Colors.h"
+#include "platform/PendingFrame.h"
 
 namespace {
 
@@ -24,6 +29,8 @@ using namespace std::chrono_literals;
 using TClock = std::chrono::steady_clock;
 
 TWaylandServer* Server = nullptr;
+// This process's protocol log (WAYLAND_DEBUG=client), its standard error.
+std::string ProtocolLogPath;
 
 const QRgb Magenta = qRgb(255, 0, 255);
 // Where the subsurface stands in the window, and its size.
@@ -221,6 +228,96 @@ TEST_F(OwnSurface, HiddenItShowsTheWindowBelowUntilItShowsTheWholePictureAgain)
         << "shown again, the surface lacks part of the picture: " << wrong.toStdString();
 }
 
+// The window's place on the screen, found by its face's colour, and whether the drawing surface's canvas is
+// shown there exactly.
+bool CanvasShownIn(const QImage& shot, QRgb face, QPoint offset, const QImage& canvas, std::string& why)
+{
+    QPoint corner(-1, -1);
+    for (int y = 0; y < shot.height() && corner.y() < 0; ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixel(x, y) == face) {
+                corner = QPoint(x, y);
+                break;
+            }
+    if (corner.y() < 0) {
+        why = "the window is not on the screen";
+        return false;
+    }
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            if (shot.pixel(corner + offset + QPoint(x, y)) != canvas.pixel(x, y)) {
+                why = "the screen differs from the canvas at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                return false;
+            }
+    return true;
+}
+
+TEST(PaintBoxOnWeston, HiddenAndShownAgainItShowsItsChangesOnANewOwnSurface)
+{
+    const QRgb face = qRgb(0, 255, 255);
+    QWidget window;
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(face));
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    window.setWindowFlag(Qt::FramelessWindowHint);
+    window.resize(300, 200);
+    TPaintBox box(&window);
+    const QPoint offset(10, 12);
+    box.SetBounds(offset.x(), offset.y(), 200, 100);
+    int disk = 20;
+    const auto draw = [&] {
+        TCanvas& c = box.Canvas;
+        c.Pen.Color = clBlack;
+        c.Brush.Color = clSilver;
+        c.Rectangle(0, 0, c.Width(), c.Height());
+        c.Brush.Color = clGreen;
+        c.RoundRect(disk, 60, disk + 52, 67, 5, 5);
+    };
+    box.OnPaint = [&](TObject*) { draw(); };
+    const auto shown = [&] {
+        std::string why;
+        return PollUntil(
+                   [&] {
+                       std::string error;
+                       const std::string path = Server->Screenshot(error);
+                       const QImage shot = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+                       std::remove(path.c_str());
+                       return CanvasShownIn(shot, face, offset, box.Canvas.Image(), why);
+                   },
+                   10s, 100ms)
+                   ? std::string()
+                   : why;
+    };
+    const auto moveDisk = [&](int to) {
+        disk = to;
+        draw();
+        box.Present();
+    };
+
+    const std::size_t start = ReadWholeFile(ProtocolLogPath).size();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    moveDisk(60);
+    EXPECT_EQ(shown(), "");
+    const TOwnSurfaceLog first = ReadOwnSurfaceLog(ReadWholeFile(ProtocolLogPath), start);
+    EXPECT_EQ(first.Made, 1) << "the drawing surface made no subsurface of its own";
+    EXPECT_TRUE(first.ShowsNow);
+
+    const std::size_t hidden = ReadWholeFile(ProtocolLogPath).size();
+    window.hide();
+    QCoreApplication::processEvents();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    moveDisk(100);
+    EXPECT_EQ(shown(), "");
+    const TOwnSurfaceLog again = ReadOwnSurfaceLog(ReadWholeFile(ProtocolLogPath), hidden);
+    EXPECT_EQ(again.Made, 1) << "no subsurface over the window's new surface";
+    EXPECT_GE(again.Shown, 1);
+    EXPECT_EQ(again.Hidden, 0);
+    EXPECT_TRUE(again.ShowsNow) << "the change did not reach the new subsurface";
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -231,15 +328,26 @@ int main(int argc, char** argv)
     TWaylandServer server;
     std::string error;
     if (!server.Start(1, error)) {
-        std::cerr << "weston did not start: " << error << "\n";
+        std::cout << "weston did not start: " << error << "\n";
         return 1;
     }
     Server = &server;
     setenv("WAYLAND_DISPLAY", server.Socket().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "wayland", 1);
+    // The toolkit's protocol log goes into weston's runtime directory; the tests' own output is on standard output.
+    ProtocolLogPath = server.RuntimeDir() + "/protocol.log";
+    setenv("WAYLAND_DEBUG", "client", 1);
+    if (!std::freopen(ProtocolLogPath.c_str(), "w", stderr)) {
+        std::cout << "cannot write " << ProtocolLogPath << "\n";
+        return 1;
+    }
+    // Each line in the file as it is written, for the tests to read.
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
     int result = 0;
     {
         QApplication app(argc, argv);
+        // As the program does: a window hidden on Wayland waits for its last frame where the toolkit needs it.
+        AwaitFramesBeforeHiding();
         result = RUN_ALL_TESTS();
     }
     Server = nullptr;

@@ -165,10 +165,11 @@ QRegion TPaintBox::DevicePixels(const QRegion& region) const
 // On Wayland the toolkit hands its window to the compositor in buffers that the compositor may keep while it shows
 // them; each repaint then takes another buffer and first copies the whole previous one into it (Qt 6.4; 6.8 copies
 // what changed meanwhile), and once its five buffers are out it waits for the compositor to give one back, reading
-// the toolkit's events as it waits. A phase of the demonstration costs five to twenty times its price under X so.
-// The surface therefore shows the canvas itself on a subsurface of the window: each phase copies only the pixels
-// that changed since a buffer was last shown and commits them, and waits only when none of its buffers has come
-// back. The toolkit still paints the window below, which the subsurface covers.
+// the toolkit's events as it waits. A phase of the demonstration costs many times its price under X so
+// (docs/performance.md). The surface therefore shows the canvas itself on a subsurface of the window: each phase
+// copies only the pixels that changed since a buffer was last shown and commits them, and waits only when none of
+// its buffers has come back, a short while at most: past it the phase goes the toolkit's way. The toolkit still
+// paints the window below, which the subsurface covers.
 bool TPaintBox::ShowOnOwnSurface(const QRegion& changed)
 {
     static const bool wayland = OnWayland();

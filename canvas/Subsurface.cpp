@@ -169,8 +169,8 @@ TSubsurface::TBuffer* TSubsurface::MakeBuffer(const QImage& picture)
         return nullptr;
     }
     wl_shm_pool* pool = wl_shm_create_pool(FConnection.Shm(), fd, static_cast<int32_t>(buffer->Bytes));
-    // The canvas's pixels are 0xffRRGGBB, so they serve as ARGB as they stand: mutter 43 took a phase of the whole
-    // board's window several times as long with the same pixels handed over as XRGB.
+    // The canvas's pixels are 0xffRRGGBB, so they serve as ARGB as they stand: mutter 43 takes a phase much longer
+    // with the same pixels handed over as XRGB (docs/performance.md).
     buffer->Buffer =
         wl_shm_pool_create_buffer(pool, 0, picture.width(), picture.height(), stride, WL_SHM_FORMAT_ARGB8888);
     wl_shm_pool_destroy(pool);

@@ -137,8 +137,10 @@ TSubsurface::TBuffer* TSubsurface::AcquireBuffer(const QImage& picture, TClock::
             FAllOutSince = now;
         const std::size_t poolSize =
             std::clamp(static_cast<std::size_t>(PoolBytes / picture.sizeInBytes()), FewestInPool, MostInPool);
-        if ((read && fitting < poolSize) || (now - FAllOutSince > LongWait && FBuffers.size() < MostBuffers))
+        if ((read && fitting < poolSize) || (now - FAllOutSince > LongWait && FBuffers.size() < MostBuffers)) {
+            FAllOutSince = TClock::time_point();
             return MakeBuffer(picture);
+        }
         if (read && now >= deadline) {
             FUnanswered = true;
             return nullptr;

@@ -77,6 +77,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(FConnection && FSurface) << "weston did not offer a compositor, subcompositor and shared memory";
+        ASSERT_TRUE(FSurface->Covers(FWindow->windowHandle())) << "the toolkit made the window a new surface";
         // The window's first picture, then the subsurface over it.
         ASSERT_TRUE(PollUntil([&] { return FindWindow(); }, 10s, 100ms)) << "the window is not on the screen";
         ASSERT_TRUE(PollUntil([&] { return Wrong(Shot()).isEmpty(); }, 10s, 100ms))

@@ -115,18 +115,28 @@ protected:
     {
         int wrong = 0;
         QPoint first;
+        QRgb seen = 0, wanted = 0;
         for (int y = 0; y < PictureSize.height(); ++y)
             for (int x = 0; x < PictureSize.width(); ++x) {
                 const QPoint at = FCorner + Offset + QPoint(x, y);
                 const QRgb want = hidden ? Magenta : FPicture.pixel(x, y);
-                if (!shot.rect().contains(at) || shot.pixel(at) != want) {
-                    if (wrong++ == 0)
-                        first = QPoint(x, y);
+                const QRgb is = shot.rect().contains(at) ? shot.pixel(at) : 0;
+                if (is != want && wrong++ == 0) {
+                    first = QPoint(x, y);
+                    seen = is;
+                    wanted = want;
                 }
             }
         if (wrong == 0)
             return {};
-        return QString("%1 pixels, the first at (%2, %3)").arg(wrong).arg(first.x()).arg(first.y());
+        return QString("%1 pixels, the first at (%2, %3): #%4 for #%5; the window's corner at (%6, %7)")
+            .arg(wrong)
+            .arg(first.x())
+            .arg(first.y())
+            .arg(seen & 0xffffff, 6, 16, QChar('0'))
+            .arg(wanted & 0xffffff, 6, 16, QChar('0'))
+            .arg(FCorner.x())
+            .arg(FCorner.y());
     }
 
     // A change of the picture: a bar of its own colour at column 4 i, lower in each test.

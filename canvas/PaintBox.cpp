@@ -213,9 +213,12 @@ bool TPaintBox::ShowOnOwnSurface(const QRegion& changed)
     const qreal toolkitScale = w->devicePixelRatio() / bufferRatio;
     const QPoint origin = mapTo(window(), QPoint(0, 0));
     const QMargins frame = w->handle()->frameMargins();
-    FOwnSurface->Place(QPoint(qRound(origin.x() * toolkitScale) + frame.left(),
-                              qRound(origin.y() * toolkitScale) + frame.top()),
-                       scale);
+    // A new subsurface, and a new position, are the window's state, which the compositor applies with the window's
+    // next commit: the toolkit is asked for one (a paint of one pixel) in case none comes soon.
+    if (FOwnSurface->Place(QPoint(qRound(origin.x() * toolkitScale) + frame.left(),
+                                  qRound(origin.y() * toolkitScale) + frame.top()),
+                           scale))
+        update(QRect(0, 0, 1, 1));
     if (FOwnSurface->Show(picture, device, [this](QPainter& p) { DrawFocus(p); }))
         return true;
     if (FOwnSurface->Lost() && !FOwnSurface->Shown()) {

@@ -95,17 +95,18 @@ bool TSubsurface::Covers(QWindow* window) const
            native->nativeResourceForWindow("surface", window) == static_cast<void*>(FParent);
 }
 
-void TSubsurface::Place(QPoint position, int scale)
+bool TSubsurface::Place(QPoint position, int scale)
 {
-    if (position != FPosition) {
-        wl_subsurface_set_position(FSubsurface, position.x(), position.y());
-        FPosition = position;
-    }
     if (scale != FScale) {
         wl_surface_set_buffer_scale(FSurface, scale);
         FScale = scale;
         FShownSize = QSize();
     }
+    if (position == FPosition)
+        return false;
+    wl_subsurface_set_position(FSubsurface, position.x(), position.y());
+    FPosition = position;
+    return true;
 }
 
 TSubsurface::TBuffer* TSubsurface::AcquireBuffer(const QImage& picture, TClock::time_point deadline)

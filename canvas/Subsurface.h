@@ -29,7 +29,7 @@ public:
     static constexpr std::chrono::milliseconds LongestWait{30};
 
     // Made over the window's Wayland surface; empty where the window has none (not shown) or the compositor
-    // lacks what it takes.
+    // lacks what it takes. It stands there from the window's next commit on.
     static std::unique_ptr<TSubsurface> Over(TWaylandConnection& connection, QWindow* window);
     ~TSubsurface();
     TSubsurface(const TSubsurface&) = delete;
@@ -40,8 +40,9 @@ public:
     bool Covers(QWindow* window) const;
 
     // Where the picture goes, in the window surface's coordinates, and how many of its pixels make one there.
-    // The position takes effect with the window's next commit, the scale with the next showing.
-    void Place(QPoint position, int scale);
+    // The position takes effect with the window's next commit, the scale with the next showing; answers whether
+    // the window must commit for the subsurface to stand where it should (new, or moved).
+    bool Place(QPoint position, int scale);
 
     // Hands the picture to the compositor with `changed` (device pixels) as what differs from the last one
     // handed to it, and answers true once the request is on its way. `overlay` draws over the picture, clipped

@@ -65,6 +65,8 @@ protected:
         FPicture = QImage(PictureSize, QImage::Format_RGB32);
         FPicture.fill(qRgb(0, 0, 128));
         FSurface->Show(FPicture, FPicture.rect(), {});
+        // The window's next commit puts the subsurface in place, as the drawing surface has the toolkit make one.
+        FWindow->repaint();
     }
 
     static void TearDownTestSuite()

@@ -12,6 +12,7 @@
 #include <qpa/qplatformwindow.h>
 
 #include "canvas/Subsurface.h"
+#include "canvas/WaylandConnection.h"
 #include "canvas/XPresent.h"
 #include "platform/Application.h"
 
@@ -121,8 +122,33 @@ void TPaintBox::Present()
     if (FInPaint || !isVisible())
         return;
     const QRegion changed = Canvas.TakeChanged();
-    if (!changed.isEmpty() && !ShowOnOwnSurface(changed) && !PutOnWindow(changed))
-        repaint(changed);
+    if (!changed.isEmpty())
+        ShowChange(changed);
+}
+
+void TPaintBox::ShowChange(const QRegion& changed)
+{
+    if (!ShowOnOwnSurface(changed) && !PutOnWindow(changed))
+        RepaintByToolkit(changed);
+}
+
+void TPaintBox::RepaintByToolkit(const QRegion& region)
+{
+    QWindow* w = window()->windowHandle();
+    // A window the compositor shows nothing of (not exposed) needs no hurry: the own surface is brought up to
+    // date when it is shown again, before anything of the toolkit's below it would be seen.
+    if (!FOwnSurface || !FOwnSurface->Shown() || !w || !w->isExposed()) {
+        repaint(region);
+        return;
+    }
+    FToolkitOnly = true;
+    repaint(rect());
+    FToolkitOnly = false;
+    FOwnSurface->Hide();
+    if (FOwnSurface->Lost()) {
+        FOwnSurface.reset();
+        FNoOwnSurface = w;
+    }
 }
 
 // Under X the toolkit's repaint of a few rectangles, with its paint cycle, its copy into the window's back buffer and
@@ -171,19 +197,26 @@ QRegion TPaintBox::DevicePixels(const QRegion& region) const
 // On Wayland the toolkit hands its window to the compositor in buffers that the compositor may keep while it shows
 // them; each repaint then takes another buffer and first copies the whole previous one into it (Qt 6.4; 6.8 copies
 // what changed meanwhile), and once its five buffers are out it waits for the compositor to give one back, reading
-// the toolkit's events as it waits. A phase of the demonstration costs five to twenty times its price under X so.
-// The surface therefore shows the canvas itself on a subsurface of the window: each phase copies only the pixels
-// that changed since a buffer was last shown and commits them, and waits only when none of its buffers has come
-// back. The toolkit still paints the window below, which the subsurface covers.
+// the toolkit's events as it waits. A phase of the demonstration costs many times its price under X so
+// (docs/performance.md). The surface therefore shows the canvas itself on a subsurface of the window: each phase
+// copies only the pixels that changed since a buffer was last shown and commits them, and waits only when none of
+// its buffers has come back, a short while at most: past it the phase goes the toolkit's way. The toolkit still
+// paints the window below, which the subsurface covers.
 bool TPaintBox::ShowOnOwnSurface(const QRegion& changed)
 {
     static const bool wayland = OnWayland();
-    if (!wayland)
+    if (!wayland || FToolkitOnly)
         return false;
     QWindow* w = window()->windowHandle();
-    if (!w || !w->handle() || !w->isExposed() || w == FNoOwnSurface)
+    if (!w || !w->handle() || w == FNoOwnSurface)
         return false;
     const QImage& picture = Canvas.Image();
+    const QRegion device = DevicePixels(changed) & picture.rect();
+    if (!w->isExposed()) {
+        if (FOwnSurface)
+            FOwnSurface->Outdate(device);
+        return false;
+    }
     // A fractional scale of the window's own buffers (Qt 6.8 on a screen at 125 %) is left to the toolkit.
     const qreal bufferRatio = w->handle()->devicePixelRatio();
     const int scale = qRound(bufferRatio);
@@ -195,7 +228,13 @@ bool TPaintBox::ShowOnOwnSurface(const QRegion& changed)
         return false;
     }
     if (!FOwnSurface || !FOwnSurface->Covers(w)) {
-        FOwnSurface = TSubsurface::Over(w);
+        FOwnSurface.reset();
+        if (!FConnection || !FConnection->Serves(w))
+            FConnection = TWaylandConnection::Of(w, TWaylandConnection::TClock::now() + TSubsurface::LongestWait);
+        // A compositor slow to list its globals is asked again at the next change.
+        if (!FConnection || !FConnection->Answered())
+            return false;
+        FOwnSurface = TSubsurface::Over(*FConnection, w);
         if (!FOwnSurface) {
             FNoOwnSurface = w;
             return false;
@@ -206,11 +245,19 @@ bool TPaintBox::ShowOnOwnSurface(const QRegion& changed)
     const qreal toolkitScale = w->devicePixelRatio() / bufferRatio;
     const QPoint origin = mapTo(window(), QPoint(0, 0));
     const QMargins frame = w->handle()->frameMargins();
-    FOwnSurface->Place(QPoint(qRound(origin.x() * toolkitScale) + frame.left(),
-                              qRound(origin.y() * toolkitScale) + frame.top()),
-                       scale);
-    FOwnSurface->Show(picture, DevicePixels(changed) & picture.rect(), [this](QPainter& p) { DrawFocus(p); });
-    return true;
+    // A new subsurface, and a new position, are the window's state, which the compositor applies with the window's
+    // next commit: the toolkit is asked for one (a paint of one pixel) in case none comes soon.
+    if (FOwnSurface->Place(QPoint(qRound(origin.x() * toolkitScale) + frame.left(),
+                                  qRound(origin.y() * toolkitScale) + frame.top()),
+                           scale))
+        update(QRect(0, 0, 1, 1));
+    if (FOwnSurface->Show(picture, device, [this](QPainter& p) { DrawFocus(p); }))
+        return true;
+    if (FOwnSurface->Lost() && !FOwnSurface->Shown()) {
+        FOwnSurface.reset();
+        FNoOwnSurface = w;
+    }
+    return false;
 }
 
 void TPaintBox::paintEvent(QPaintEvent* event)
@@ -223,7 +270,13 @@ void TPaintBox::paintEvent(QPaintEvent* event)
         if (!rest.isEmpty())
             update(rest);
     }
-    ShowOnOwnSurface(event->region());
+    // What the toolkit paints here reaches the own surface too. Where it does not while that still shows an older
+    // picture, the window below is painted whole and the own surface taken off, after this paint.
+    QWindow* w = window()->windowHandle();
+    if (!ShowOnOwnSurface(event->region()) && !FToolkitOnly && FOwnSurface && FOwnSurface->Shown() && w &&
+        w->isExposed())
+        QMetaObject::invokeMethod(
+            this, [this] { ShowChange(rect()); }, Qt::QueuedConnection);
     QPainter p(this);
     const QImage& image = Canvas.Image();
     const qreal ratio = Canvas.Ratio();

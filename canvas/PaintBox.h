@@ -14,6 +14,7 @@
 #include "platform/Controls.h"
 
 class TSubsurface;
+class TWaylandConnection;
 
 class TPaintBox : public QWidget {
     Q_OBJECT
@@ -74,15 +75,26 @@ private:
     // toolkit's rounding.
     QRegion DevicePixels(const QRegion& region) const;
     // Shows the canvas on the surface's own Wayland surface, `changed` being what differs from the picture last
-    // shown; answers false where there is none, and the toolkit's window shows the picture.
+    // shown; answers false where it did not reach it (none there, or the compositor slow to answer), and the
+    // toolkit's window is to show the change.
     bool ShowOnOwnSurface(const QRegion& changed);
+    // Shows `changed` on the own surface, or else by the toolkit's repaint.
+    void ShowChange(const QRegion& changed);
+    // The toolkit repaints `region` now. Where the own surface still shows an older picture over the window,
+    // the window's pixels below it are older still: all of them are repainted, then the own surface is taken
+    // off (for good when it can never show again).
+    void RepaintByToolkit(const QRegion& region);
     // Under X, sends the changed pixels straight to the window; answers false where they go the toolkit's way.
     bool PutOnWindow(const QRegion& changed);
 
     bool FPaintAsked = true;
     bool FInPaint = false;
+    // A repaint of the toolkit's own, which is not to reach the own surface.
+    bool FToolkitOnly = false;
     QPointer<QWindow> FWatchedWindow;
     QRect FFocusMark;
+    // Bound once for the toolkit's connection, and kept while the window's surfaces come and go.
+    std::unique_ptr<TWaylandConnection> FConnection;
     std::unique_ptr<TSubsurface> FOwnSurface;
     // The window over which no surface of its own could be made: it is not tried again.
     QPointer<QWindow> FNoOwnSurface;

@@ -6,27 +6,31 @@
 #include <QPoint>
 #include <QRegion>
 #include <QSize>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "canvas/WaylandConnection.h"
+
 class QPainter;
 class QWindow;
 struct wl_buffer;
-struct wl_compositor;
-struct wl_display;
-struct wl_event_queue;
-struct wl_registry;
-struct wl_shm;
-struct wl_subcompositor;
 struct wl_subsurface;
 struct wl_surface;
 
 class TSubsurface {
 public:
-    // Made over the window's Wayland surface; empty where the window has none (another platform, not shown) or
-    // the compositor lacks what it takes.
-    static std::unique_ptr<TSubsurface> Over(QWindow* window);
+    // The longest one showing waits for the compositor to give a buffer back once all are out. It gives one
+    // back as soon as it reads the commit of the next, so a compositor that is drawing at all answers within
+    // a frame or two (a frame is 17 ms at 60 Hz); one that has not answered for this long is stopped or
+    // overloaded, and the toolkit's way costs that showing less than waiting longer would. It stays below the
+    // tenth of a second after which a player feels the board lag behind the pointer.
+    static constexpr std::chrono::milliseconds LongestWait{30};
+
+    // Made over the window's Wayland surface; empty where the window has none (not shown) or the compositor
+    // lacks what it takes. It stands there from the window's next commit on.
+    static std::unique_ptr<TSubsurface> Over(TWaylandConnection& connection, QWindow* window);
     ~TSubsurface();
     TSubsurface(const TSubsurface&) = delete;
     TSubsurface& operator=(const TSubsurface&) = delete;
@@ -36,34 +40,40 @@ public:
     bool Covers(QWindow* window) const;
 
     // Where the picture goes, in the window surface's coordinates, and how many of its pixels make one there.
-    // Takes effect with the window's next commit.
-    void Place(QPoint position, int scale);
+    // The position takes effect with the window's next commit, the scale with the next showing; answers whether
+    // the window must commit for the subsurface to stand where it should (new, or moved).
+    bool Place(QPoint position, int scale);
 
     // Hands the picture to the compositor with `changed` (device pixels) as what differs from the last one
-    // shown, and returns once the request is on its way. `overlay` draws over the picture, clipped to where a
-    // buffer is being brought up to date, on a painter in the picture's own coordinates.
-    void Show(const QImage& picture, const QRegion& changed, const std::function<void(QPainter&)>& overlay);
+    // handed to it, and answers true once the request is on its way. `overlay` draws over the picture, clipped
+    // to where a buffer is being brought up to date, on a painter in the picture's own coordinates.
+    // False when no buffer came back within LongestWait (at once while the compositor has not answered since
+    // the last such wait) or none can be made: the change is then the toolkit's to show, and every buffer keeps
+    // it to be brought up to date with it later.
+    bool Show(const QImage& picture, const QRegion& changed, const std::function<void(QPainter&)>& overlay);
+    // A change shown by the toolkit alone: every buffer lacks it.
+    void Outdate(const QRegion& changed);
+    // Takes the picture off the screen (no buffer attached), so that the window below shows through until the
+    // next showing, which hands over the whole picture.
+    void Hide();
+    // Whether a picture of it is on the screen over the window.
+    bool Shown() const { return FShown; }
+    // Whether it can never show again (the compositor took back a global it needs, shared memory failed, the
+    // connection broke).
+    bool Lost() const { return FLost; }
 
 private:
     struct TBuffer;
 
-    TSubsurface() = default;
-    bool Connect(QWindow* window);
-    // A buffer the compositor has given back, of the picture's size; made if none is free and the pool allows.
-    TBuffer* FreeBuffer(const QImage& picture);
-    // Reads what the compositor has sent, waiting up to timeout ms for something; dispatches only this queue.
-    void ReadEvents(int timeout);
+    explicit TSubsurface(TWaylandConnection& connection);
+    // A buffer of the picture's size that the compositor has given back: the free one that lacks the least,
+    // else one made while the pool allows, else the first to come back before the deadline; none past it.
+    TBuffer* AcquireBuffer(const QImage& picture, TWaylandConnection::TClock::time_point deadline);
+    TBuffer* MakeBuffer(const QImage& picture);
 
-    static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
-    static void GlobalRemoved(void* data, wl_registry* registry, uint32_t name);
     static void Released(void* data, wl_buffer* buffer);
 
-    wl_display* FDisplay = nullptr;
-    wl_event_queue* FQueue = nullptr;
-    wl_registry* FRegistry = nullptr;
-    wl_compositor* FCompositor = nullptr;
-    wl_subcompositor* FSubcompositor = nullptr;
-    wl_shm* FShm = nullptr;
+    TWaylandConnection& FConnection;
     wl_surface* FParent = nullptr;
     wl_surface* FSurface = nullptr;
     wl_subsurface* FSubsurface = nullptr;
@@ -72,4 +82,13 @@ private:
     int FScale = 0;
     QSize FShownSize;
     std::vector<std::unique_ptr<TBuffer>> FBuffers;
+    // What differs between the picture and what the surface was last handed: the next showing's damage.
+    QRegion FSinceShown;
+    bool FShown = false;
+    bool FLost = false;
+    // A wait for a buffer ran out and none has come back since: the compositor is not answering, and until it
+    // does a showing does not wait.
+    bool FUnanswered = false;
+    // Since when every buffer has been out, or the epoch while one is free.
+    TWaylandConnection::TClock::time_point FAllOutSince;
 };

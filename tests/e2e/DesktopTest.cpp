@@ -30,6 +30,7 @@
 #include <utility>
 
 #include "Processes.h"
+#include "ProtocolLog.h"
 #include "ScaledBoard.h"
 #include "XSuite.h"
 
@@ -226,9 +227,9 @@ protected:
                 std::ofstream(FDir + "/config/kdeglobals") << "[QtQuickRendererSettings]\nSceneGraphBackend=software\n";
                 argv.push_back("XDG_CONFIG_HOME=" + FDir + "/config");
             }
-            // mutter tells nobody what its windows are; the program's own log of its requests does.
-            if (K == TKind::MutterWayland)
-                argv.push_back("WAYLAND_DEBUG=client");
+            // mutter tells nobody what its windows are; the program's own log of its requests does, and on both
+            // desktops it tells whether the board is on a surface of its own.
+            argv.push_back("WAYLAND_DEBUG=client");
         }
         argv.insert(argv.end(), {"sh", "-c", "exec \"$0\" 2>\"$1\"", ROVERORIRU_PROGRAM, FDir + "/program.log"});
         std::string error;
@@ -268,7 +269,11 @@ protected:
                                       : RunCommand({"xwininfo", "-id", mapped.substr(0, mapped.find('\n'))}).Output);
         }
         ASSERT_TRUE(FProgram.Running()) << "the program ended: " << ReadFile(FDir + "/program.log").substr(0, 2000);
-        if (!Wayland()) {
+        if (Wayland()) {
+            const TOwnSurfaceLog own = ReadOwnSurfaceLog(ReadFile(FDir + "/program.log"));
+            ASSERT_EQ(own.Made, 1) << "the board is not on a subsurface of its own on " << GetParam().Name;
+            EXPECT_TRUE(own.ShowsNow) << "the board's own surface does not show the board";
+        } else {
             FWindow = WaitForWindow({"--name", TitlePattern}, FProgram, 10s);
             ASSERT_FALSE(FWindow.empty()) << "no window titled " << Title;
             // A window manager may keep a new window from the keyboard until it is clicked, as a player does
@@ -648,6 +653,7 @@ TEST_P(Desktop, AboutChosenDuringADemonstrationOpensAfterItAndCannotBeLeftMinimi
     Xdo({"key", "End", "BackSpace", "BackSpace", "BackSpace"});
     Xdo({"type", "400"});
     const QPoint about = MenuItem(0);
+    const std::size_t demonstration = ReadFile(FDir + "/program.log").size();
     ClickAt(671, 278);
 
     // About is chosen while the demonstration runs: a disk is carried or lies on Z, and X is not yet bare.
@@ -672,6 +678,17 @@ TEST_P(Desktop, AboutChosenDuringADemonstrationOpensAfterItAndCannotBeLeftMinimi
         3s, 100ms))
         << "a disk is left on X while the About box is open: " << Describe(At(shot, 80, 286)) << " on the pole, "
         << Describe(At(shot, 70, 286)) << " beside it";
+    if (Wayland()) {
+        // Seven moves of three phases, each a commit of the board's own surface; the main window's turn from active
+        // to inactive as the box opens may repaint the board once more (mutter's does).
+        const TOwnSurfaceLog own = ReadOwnSurfaceLog(ReadFile(FDir + "/program.log"), demonstration);
+        std::cout << "[ " << GetParam().Name << " ] pictures on the board's own surface from the demonstration's start: "
+                  << own.Shown << "\n";
+        EXPECT_GE(own.Shown, 21) << "phases of the demonstration went the toolkit's way";
+        EXPECT_LE(own.Shown, 22) << "more pictures than phases";
+        EXPECT_EQ(own.Hidden, 0) << "the board's own surface was taken off";
+        EXPECT_EQ(own.Made, 0) << "a new subsurface was made";
+    }
 
     // Where the box is, and what the desktop offers to do with it.
     QRect box;

@@ -334,6 +334,16 @@ std::string TWaylandServer::Screenshot(std::string& error)
     return found;
 }
 
+void TWaylandServer::Stop()
+{
+    kill(FProcess.Pid(), SIGSTOP);
+}
+
+void TWaylandServer::Continue()
+{
+    kill(FProcess.Pid(), SIGCONT);
+}
+
 TSwayServer::~TSwayServer()
 {
     FProcess.Stop();

@@ -67,6 +67,9 @@ public:
     const std::string& Socket() const { return FSocket; }
     // The whole screen as a PNG file's path, or empty with the reason in error; the caller removes the file.
     std::string Screenshot(std::string& error);
+    // Stops the compositor, and lets it go on: meanwhile it reads no request and gives no buffer back.
+    void Stop();
+    void Continue();
 
 private:
     TChild FProcess;

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ProtocolLog.h"
 #include "ScaledBoard.h"
 #include "VictoryText.h"
 #include "XSuite.h"
@@ -259,7 +260,11 @@ protected:
         unsetenv("DISPLAY");
         if (percent)
             setenv("QT_SCALE_FACTOR", std::to_string(GetParam() / 100.0).c_str(), 1);
-        const bool started = FProgram.Start({ROVERORIRU_PROGRAM}, error);
+        // With its protocol log, in weston's runtime directory, which goes with it.
+        FLog = FServer.RuntimeDir() + "/program.log";
+        const bool started = FProgram.Start({"env", "WAYLAND_DEBUG=client", "sh", "-c", "exec \"$0\" 2>\"$1\"",
+                                             ROVERORIRU_PROGRAM, FLog},
+                                            error);
         unsetenv("QT_SCALE_FACTOR");
         ASSERT_TRUE(started) << error;
     }
@@ -269,6 +274,16 @@ protected:
         FProgram.Stop();
         if (!FLastShot.empty())
             unlink(FLastShot.c_str());
+    }
+
+    // The board showed its picture on a subsurface of its own, never taken off.
+    void ExpectOwnSurface() const
+    {
+        const TOwnSurfaceLog own = ReadOwnSurfaceLog(ReadWholeFile(FLog));
+        EXPECT_EQ(own.Made, 1) << "the board is not on a subsurface of its own";
+        EXPECT_GE(own.Shown, 1) << "no picture was committed on the board's own surface";
+        EXPECT_EQ(own.Hidden, 0) << "the board's own surface was taken off";
+        EXPECT_TRUE(own.ShowsNow);
     }
 
     QImage Shot()
@@ -284,6 +299,7 @@ protected:
     TWaylandServer FServer;
     TChild FProgram;
     std::string FLastShot;
+    std::string FLog;
 };
 
 TEST_P(Wayland, WindowShowsTheStartPositionOnWholeDevicePixels)
@@ -300,6 +316,7 @@ TEST_P(Wayland, WindowShowsTheStartPositionOnWholeDevicePixels)
     ASSERT_TRUE(FProgram.Running()) << "the program ended on Wayland";
     EXPECT_EQ(shot.width(), 1280 * scale) << "the screen shot is at the output's own pixels";
     ExpectStartPosition(shot, scale);
+    ExpectOwnSurface();
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     // weston leaves the window's frame to the program. Qt 6.8 draws that frame without its GL buffer
     // integration, so nothing of GL is loaded here either (Qt 6.4 needs it for the frame, and keeps it).
@@ -330,6 +347,8 @@ TEST_P(WaylandFractional, StartPositionHasEvenLines)
         << "no board appeared on the compositor's screen";
     ASSERT_TRUE(FProgram.Running()) << "the program ended on Wayland";
     ExpectEvenLines(shot, GetParam() / 100.0);
+    // The toolkit's scaling leaves the window's buffers at the output's whole scale.
+    ExpectOwnSurface();
 }
 
 INSTANTIATE_TEST_SUITE_P(Ratios, WaylandFractional, ::testing::Values(125, 150),

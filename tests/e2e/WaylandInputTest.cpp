@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "Processes.h"
+#include "ProtocolLog.h"
 #include "ScaledBoard.h"
 #include "VictoryText.h"
 
@@ -65,14 +66,36 @@ protected:
         StartProgram();
     }
 
-    void TearDown() override { FProgram.Stop(); }
+    void TearDown() override
+    {
+        FProgram.Stop();
+        if (!FLogDir.empty())
+            RunCommand({"rm", "-rf", "--one-file-system", FLogDir});
+    }
 
     // Starts the program and waits until its board is on the screen; notes where the window and board are.
     void StartProgram()
     {
         std::string error;
-        ASSERT_TRUE(FProgram.Start({ROVERORIRU_PROGRAM}, error)) << error;
+        if (FLogProtocol) {
+            // Its protocol log, large and slow to write, only where a test reads it.
+            char dir[] = "/tmp/roveroriru-protocol-XXXXXX";
+            ASSERT_NE(mkdtemp(dir), nullptr);
+            FLogDir = dir;
+            ASSERT_TRUE(FProgram.Start({"env", "WAYLAND_DEBUG=client", "sh", "-c", "exec \"$0\" 2>\"$1\"",
+                                        ROVERORIRU_PROGRAM, FLogDir + "/program.log"},
+                                       error))
+                << error;
+        } else {
+            ASSERT_TRUE(FProgram.Start({ROVERORIRU_PROGRAM}, error)) << error;
+        }
+        ASSERT_NO_FATAL_FAILURE(LocateWindow());
+        ExpectNoGlMapped();
+    }
 
+    // Waits until the window is on the screen with its board where the window is; notes where both are.
+    void LocateWindow()
+    {
         QJsonObject window;
         ASSERT_TRUE(PollUntil(
             [&] {
@@ -97,8 +120,10 @@ protected:
             << "the board never showed at the window's place";
         EXPECT_GT(FSurfaceTop, FWinY) << "no menu bar above the surface";
         EXPECT_EQ(FSurfaceTop + S * 337, FWinY + S * client.height()) << "the surface fills the window's bottom rows";
-        ExpectNoGlMapped();
     }
+
+    // The program's protocol log so far (with FLogProtocol).
+    std::string ProtocolLog() const { return ReadWholeFile(FLogDir + "/program.log"); }
 
     // Every picture goes to the compositor in shared memory: no GL library is loaded for it. sway draws the
     // windows' frames itself, so the program needs nothing of GL there.
@@ -253,6 +278,9 @@ protected:
     }
 
     int S = 1;
+    // Whether the program writes its protocol log (set by a fixture's constructor).
+    bool FLogProtocol = false;
+    std::string FLogDir;
     TSwayServer FServer;
     TChild FProgram;
     int FWinX = 0, FWinY = 0, FWinWidth = 0;
@@ -295,30 +323,6 @@ TEST_P(WaylandInput, StartPositionThenTheTopDiskDraggedFromXToY)
 TEST_P(WaylandInput, OneDiskGameTypedInTheCountFieldAndWonByPointer)
 {
     WinOneDiskGame(false);
-    ExitThroughMenu();
-}
-
-TEST_P(WaylandInput, DemonstrationOfThreeDisksEndsWithTheStackOnZ)
-{
-    EnterCount("3");
-    // Three disks on X: the smallest on top, at rows 265 to 271, on the pole at 80.
-    ASSERT_TRUE(ShowsSoon(80, 268, Green)) << "Enter in the count field did not start a three-disk game";
-    const QRgb face = At(Shot(), S * 300, S * 100);
-    // The start button of the demonstration, under its speed field.
-    ClickAt(671, 278);
-    ASSERT_TRUE(PollUntil(
-        [&] {
-            const QImage s = Shot();
-            return At(s, S * 370, S * 268) == Green && At(s, S * 70, S * 286) == face;
-        },
-        15s, 100ms))
-        << "the demonstration did not end with the disks on Z";
-    const QImage shot = Shot();
-    const TBox onZ[] = {{332, 283, 408, 290}, {344, 274, 396, 281}, {356, 265, 384, 272}};
-    for (const TBox& d : onZ)
-        Board(shot).ExpectDisk(d, face);
-    for (const int x : {50, 70, 195, 215})
-        EXPECT_EQ(Describe(At(shot, S * x, S * 286)), Describe(face)) << "a disk is left on X or Y at " << x;
     ExitThroughMenu();
 }
 
@@ -407,6 +411,130 @@ TEST_P(WaylandInput, AboutOpensFromTheMenuAndClosesWithItsButton)
 INSTANTIATE_TEST_SUITE_P(Scales, WaylandInput, ::testing::Values(1, 2), [](const ::testing::TestParamInfo<int>& info) {
     return "Scale" + std::to_string(info.param);
 });
+
+// The board on its own subsurface, read from the program's protocol log: a subsurface made over the window, and a
+// commit of it for every picture, none taken off.
+class WaylandOwnSurface : public WaylandInput {
+public:
+    WaylandOwnSurface() { FLogProtocol = true; }
+};
+
+TEST_P(WaylandOwnSurface, DemonstrationOfThreeDisksEndsWithTheStackOnZ)
+{
+    EnterCount("3");
+    // Three disks on X: the smallest on top, at rows 265 to 271, on the pole at 80.
+    ASSERT_TRUE(ShowsSoon(80, 268, Green)) << "Enter in the count field did not start a three-disk game";
+    const QRgb face = At(Shot(), S * 300, S * 100);
+    // The board is on a subsurface of its own, which showed the start position.
+    const TOwnSurfaceLog start = ReadOwnSurfaceLog(ProtocolLog());
+    ASSERT_EQ(start.Made, 1) << "the board is not on a subsurface of its own";
+    EXPECT_TRUE(start.ShowsNow) << "the board's own surface does not show the start position";
+    const std::size_t before = ProtocolLog().size();
+    // The start button of the demonstration, under its speed field.
+    ClickAt(671, 278);
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            const QImage s = Shot();
+            return At(s, S * 370, S * 268) == Green && At(s, S * 70, S * 286) == face;
+        },
+        15s, 100ms))
+        << "the demonstration did not end with the disks on Z";
+    const QImage shot = Shot();
+    const TBox onZ[] = {{332, 283, 408, 290}, {344, 274, 396, 281}, {356, 265, 384, 272}};
+    for (const TBox& d : onZ)
+        Board(shot).ExpectDisk(d, face);
+    for (const int x : {50, 70, 195, 215})
+        EXPECT_EQ(Describe(At(shot, S * x, S * 286)), Describe(face)) << "a disk is left on X or Y at " << x;
+    // Seven moves of three phases, each one commit of the board's own surface (the fresh board it starts from is
+    // the one shown): none went the toolkit's way.
+    const TOwnSurfaceLog demonstration = ReadOwnSurfaceLog(ProtocolLog(), before);
+    EXPECT_EQ(demonstration.Shown, 21) << "phases shown on the board's own surface";
+    EXPECT_EQ(demonstration.Hidden, 0) << "the board's own surface was taken off";
+    EXPECT_EQ(demonstration.Made, 0) << "a new subsurface was made";
+    EXPECT_TRUE(ReadOwnSurfaceLog(ProtocolLog()).ShowsNow);
+    ExitThroughMenu();
+}
+
+
+// sway's scratchpad hides the window and shows it again, in the middle of a slow demonstration: while it is hidden
+// the compositor may keep the buffers it had, so that the board goes the toolkit's way; once shown again it is on
+// its own surface, drawn right, and a move by hand reaches that surface.
+TEST_P(WaylandOwnSurface, HiddenAndShownAgainTheBoardIsDrawnRightOnItsOwnSurface)
+{
+    EnterCount("3");
+    ASSERT_TRUE(ShowsSoon(80, 268, Green)) << "Enter in the count field did not start a three-disk game";
+    const QRgb face = At(Shot(), S * 300, S * 100);
+    // 1.5 s a move, 10.5 s in all.
+    ClickAt(672, 253);
+    Xdo({"key", "End", "BackSpace", "BackSpace", "BackSpace"});
+    Xdo({"type", "1500"});
+    ClickAt(671, 278);
+    ASSERT_TRUE(ShowsSoon(80, 210, Green)) << "the demonstration did not lift the first disk over X";
+
+    const std::string criteria = "[app_id=\"" + QFileInfo(ROVERORIRU_DESKTOP_ENTRY).completeBaseName().toStdString() + "\"]";
+    ASSERT_EQ(RunCommand({"swaymsg", criteria + " move scratchpad"}).ExitCode, 0);
+    ASSERT_TRUE(PollUntil([&] { return !Window(Title).value("visible").toBool(true); }, 5s))
+        << "the window did not go to the scratchpad";
+    // Hidden for two phases of the demonstration, whichever way they went.
+    const std::size_t hidden = ProtocolLog().size();
+    const auto phases = [&] {
+        const std::string log = ProtocolLog();
+        std::size_t commits = 0;
+        for (std::size_t p = log.find(".commit()", hidden); p != std::string::npos; p = log.find(".commit()", p + 1))
+            ++commits;
+        return commits;
+    };
+    EXPECT_TRUE(PollUntil([&] { return phases() >= 2; }, 5s)) << "the demonstration stood still while hidden";
+
+    const TOwnSurfaceLog whileHidden = ReadOwnSurfaceLog(ProtocolLog(), hidden);
+    std::cout << "[ hidden ] pictures on the board's own surface " << whileHidden.Shown << ", taken off "
+              << whileHidden.Hidden << "\n";
+    ASSERT_EQ(RunCommand({"swaymsg", criteria + " scratchpad show"}).ExitCode, 0);
+    const std::size_t shown = ProtocolLog().size();
+    // Shown again where sway puts it: the board fills the window's bottom rows, from its left edge.
+    QJsonObject window;
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            window = Window(Title);
+            return window.value("visible").toBool();
+        },
+        5s))
+        << "the window did not come back from the scratchpad";
+    const QRect client = ClientArea(window);
+    FSurfaceLeft = S * client.x();
+    FSurfaceTop = S * (client.bottom() + 1 - 337);
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            const QImage s = Shot();
+            return At(s, S * 370, S * 268) == Green && At(s, S * 70, S * 286) == face;
+        },
+        20s, 100ms))
+        << "the demonstration did not end with the disks on Z";
+    const QImage shot = Shot();
+    const TBox onZ[] = {{332, 283, 408, 290}, {344, 274, 396, 281}, {356, 265, 384, 272}};
+    for (const TBox& d : onZ)
+        Board(shot).ExpectDisk(d, face);
+    for (const int x : {50, 70, 195, 215})
+        EXPECT_EQ(Describe(At(shot, S * x, S * 286)), Describe(face)) << "a disk is left on X or Y at " << x;
+    for (int y = 150; y < 255; ++y)
+        ASSERT_NE(At(shot, S * 80, S * y), Green) << "a lifted disk is left over X at row " << y;
+    const TOwnSurfaceLog after = ReadOwnSurfaceLog(ProtocolLog(), shown);
+    EXPECT_GE(after.Shown, 1) << "no phase after the window came back was shown on the board's own surface";
+    EXPECT_TRUE(after.ShowsNow) << "the board's own surface does not show the board";
+
+    // A new game of one disk by hand: its board too is on the board's own surface.
+    const std::size_t game = ProtocolLog().size();
+    EnterCount("1");
+    ASSERT_TRUE(ShowsSoon(60, 286, face) && ShowsSoon(80, 286, Green)) << "no one-disk game started";
+    const TOwnSurfaceLog started = ReadOwnSurfaceLog(ProtocolLog(), game);
+    EXPECT_GE(started.Shown, 1) << "the new game did not reach the board's own surface";
+    EXPECT_EQ(started.Hidden, 0);
+    EXPECT_TRUE(started.ShowsNow);
+    ExitThroughMenu();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, WaylandOwnSurface, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Scale" + std::to_string(info.param); });
 
 // A compositor that is late with its frame callbacks (busy, or not drawing for a while): the toolkit then
 // takes the window for hidden and holds its repaints back until it hears from the compositor again. The board

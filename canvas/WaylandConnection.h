@@ -1,0 +1,71 @@
+// What the board's own Wayland surfaces take from the toolkit's connection to the compositor, bound once: the
+// compositor, subcompositor and shared-memory globals, on an event queue of their own.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+class QWindow;
+struct wl_callback;
+struct wl_compositor;
+struct wl_display;
+struct wl_event_queue;
+struct wl_registry;
+struct wl_shm;
+struct wl_subcompositor;
+
+class TWaylandConnection {
+public:
+    using TClock = std::chrono::steady_clock;
+
+    // Bound over the connection the toolkit shows the window on, waiting for the compositor's list of globals
+    // until the deadline at most; empty where there is no such connection (another platform).
+    static std::unique_ptr<TWaylandConnection> Of(QWindow* window, TClock::time_point deadline);
+    ~TWaylandConnection();
+    TWaylandConnection(const TWaylandConnection&) = delete;
+    TWaylandConnection& operator=(const TWaylandConnection&) = delete;
+
+    // Whether it is the connection the toolkit shows the window on now.
+    bool Serves(QWindow* window) const;
+    // Whether the compositor has listed its globals (read now, without waiting, if it had not by the deadline).
+    bool Answered();
+    // Whether the compositor still offers all a surface of the board needs, and the connection stands. A global
+    // the compositor takes back is not used again: the board then goes the toolkit's way.
+    bool Offers() const;
+
+    wl_display* Display() const { return FDisplay; }
+    wl_event_queue* Queue() const { return FQueue; }
+    wl_compositor* Compositor() const { return FCompositor; }
+    wl_subcompositor* Subcompositor() const { return FSubcompositor; }
+    wl_shm* Shm() const { return FShm; }
+
+    // Reads what the compositor has sent until the deadline, returning as soon as something has come (at once
+    // for a deadline passed), and dispatches this queue alone: the toolkit's events, input above all, stay
+    // queued for its own loop. False once the connection has failed.
+    bool ReadEvents(TClock::time_point deadline);
+    // Sends every request made so far, waiting for room on the socket until the deadline at most; false where
+    // some are left for the next flush, or the connection has failed.
+    bool Flush(TClock::time_point deadline);
+
+private:
+    TWaylandConnection() = default;
+
+    static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
+    static void GlobalRemoved(void* data, wl_registry* registry, uint32_t name);
+    static void Listed(void* data, wl_callback* callback, uint32_t);
+
+    wl_display* FDisplay = nullptr;
+    wl_event_queue* FQueue = nullptr;
+    wl_registry* FRegistry = nullptr;
+    // Asked for after the registry: its answer follows the last global listed.
+    wl_callback* FListed = nullptr;
+    wl_compositor* FCompositor = nullptr;
+    wl_subcompositor* FSubcompositor = nullptr;
+    wl_shm* FShm = nullptr;
+    // The globals' names in the registry, by which their removal is told.
+    uint32_t FCompositorName = 0;
+    uint32_t FSubcompositorName = 0;
+    uint32_t FShmName = 0;
+    bool FRemoved = false;
+};

@@ -1,0 +1,368 @@
+// The board's own surface on a headless weston that stops answering: every showing returns (at once, once a wait
+// has run out), a change that did not reach the surface is kept, and when weston answers again the surface shows
+// the whole latest picture, on the screen as on the canvas. And the drawing surface in a window hidden and shown
+// again: a new subsurface over the window's new Wayland surface, read from this process's own protocol log.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPalette>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "Processes.h"
+#include "ProtocolLog.h"
+#include "canvas/PaintBox.h"
+#include "canvas/Subsurface.h"
+#include "canvas/WaylandConnection.h"
+#include "platform/Colors.h"
+#include "platform/PendingFrame.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using TClock = std::chrono::steady_clock;
+
+TWaylandServer* Server = nullptr;
+// This process's protocol log (WAYLAND_DEBUG=client), its standard error.
+std::string ProtocolLogPath;
+
+const QRgb Magenta = qRgb(255, 0, 255);
+// Where the subsurface stands in the window, and its size.
+const QPoint Offset(10, 12);
+const QSize PictureSize(200, 100);
+
+// One window for the suite: a window closed on weston fades out and would be found again in the next shots.
+class OwnSurface : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        FWindow = new QWidget;
+        // The window's face, in a colour the picture never has, marks where the window lies on the screen.
+        QPalette magenta = FWindow->palette();
+        magenta.setColor(QPalette::Window, QColor(Magenta));
+        FWindow->setPalette(magenta);
+        FWindow->setAutoFillBackground(true);
+        // No frame of the toolkit's round it: the window's surface starts at its inside.
+        FWindow->setWindowFlag(Qt::FramelessWindowHint);
+        FWindow->resize(300, 200);
+        FWindow->show();
+        if (!QTest::qWaitForWindowExposed(FWindow))
+            return;
+        QWindow* handle = FWindow->windowHandle();
+        FConnection = TWaylandConnection::Of(handle, TClock::now() + 10s).release();
+        if (!FConnection || !FConnection->Answered() || !FConnection->Offers())
+            return;
+        FSurface = TSubsurface::Over(*FConnection, handle).release();
+        if (!FSurface)
+            return;
+        FSurface->Place(Offset, 1);
+        FPicture = QImage(PictureSize, QImage::Format_RGB32);
+        FPicture.fill(qRgb(0, 0, 128));
+        FSurface->Show(FPicture, FPicture.rect(), {});
+        // The window's next commit puts the subsurface in place, as the drawing surface has the toolkit make one.
+        FWindow->repaint();
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete FSurface;
+        delete FConnection;
+        delete FWindow;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(FConnection && FSurface) << "weston did not offer a compositor, subcompositor and shared memory";
+        ASSERT_TRUE(FSurface->Covers(FWindow->windowHandle())) << "the toolkit made the window a new surface";
+        // The window's first picture, then the subsurface over it.
+        ASSERT_TRUE(PollUntil([&] { return FindWindow(); }, 10s, 100ms)) << "the window is not on the screen";
+        ASSERT_TRUE(PollUntil([&] { return Wrong(Shot()).isEmpty(); }, 10s, 100ms))
+            << "the picture is not on the screen: " << Wrong(Shot()).toStdString();
+    }
+
+    void TearDown() override { Server->Continue(); }
+
+    static QImage Shot()
+    {
+        std::string error;
+        const std::string path = Server->Screenshot(error);
+        EXPECT_FALSE(path.empty()) << error;
+        QImage shot(QString::fromStdString(path));
+        std::remove(path.c_str());
+        return shot.convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The window's top left corner on the screen: the first magenta pixel.
+    static bool FindWindow()
+    {
+        const QImage shot = Shot();
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixel(x, y) == Magenta) {
+                    FCorner = QPoint(x, y);
+                    return true;
+                }
+        return false;
+    }
+
+    // Where the screen differs from what it should show at the subsurface's place: the picture, or the window's
+    // face when hidden; empty when it shows it exactly.
+    static QString Wrong(const QImage& shot, bool hidden = false)
+    {
+        int wrong = 0;
+        QPoint first;
+        QRgb seen = 0, wanted = 0;
+        for (int y = 0; y < PictureSize.height(); ++y)
+            for (int x = 0; x < PictureSize.width(); ++x) {
+                const QPoint at = FCorner + Offset + QPoint(x, y);
+                const QRgb want = hidden ? Magenta : FPicture.pixel(x, y);
+                const QRgb is = shot.rect().contains(at) ? shot.pixel(at) : 0;
+                if (is != want && wrong++ == 0) {
+                    first = QPoint(x, y);
+                    seen = is;
+                    wanted = want;
+                }
+            }
+        if (wrong == 0)
+            return {};
+        return QString("%1 pixels, the first at (%2, %3): #%4 for #%5; the window's corner at (%6, %7)")
+            .arg(wrong)
+            .arg(first.x())
+            .arg(first.y())
+            .arg(seen & 0xffffff, 6, 16, QChar('0'))
+            .arg(wanted & 0xffffff, 6, 16, QChar('0'))
+            .arg(FCorner.x())
+            .arg(FCorner.y());
+    }
+
+    // A change of the picture: a bar of its own colour at column 4 i, lower in each test.
+    static QRect Change(int i)
+    {
+        const QRect bar(4 * i, 10 + i % 7 + 20 * FTest, 3, 20);
+        for (int y = bar.top(); y <= bar.bottom(); ++y)
+            for (int x = bar.left(); x <= bar.right(); ++x)
+                FPicture.setPixel(x, y, qRgb(40 + 4 * i, 200, 255 - 3 * i));
+        return bar;
+    }
+
+    // Shows changes while weston is stopped, until one does not reach the surface and a few after it; notes what
+    // each showing cost. Expects every showing after the first that fails to fail too, without waiting.
+    void ShowChangesWhileStopped()
+    {
+        ++FTest;
+        Server->Stop();
+        bool failed = false;
+        int shown = 0;
+        std::string costs;
+        for (int i = 0; i < 40 && (!failed || i < shown + 10); ++i) {
+            const QRect bar = Change(i);
+            const auto started = TClock::now();
+            const bool reached = FSurface->Show(FPicture, bar, {});
+            const auto took = std::chrono::duration_cast<std::chrono::microseconds>(TClock::now() - started);
+            costs += " " + std::to_string(took.count());
+            if (failed) {
+                EXPECT_FALSE(reached) << "change " << i << " reached the surface of a stopped compositor";
+            }
+            if (!reached && !failed) {
+                failed = true;
+                shown = i;
+            }
+        }
+        std::cout << "[ stopped ] showings, us each:" << costs << "\n";
+        EXPECT_TRUE(failed) << "every change reached the surface of a stopped compositor";
+        EXPECT_GE(shown, 2) << "a showing failed while free buffers were left";
+    }
+
+    // Shows the picture again until it reaches the surface, as the next changes of the board would.
+    void ShowAgain()
+    {
+        EXPECT_TRUE(PollUntil([&] { return FSurface->Show(FPicture, QRegion(), {}); }, 10s, 10ms))
+            << "the surface never showed again after the compositor went on";
+    }
+
+    static QWidget* FWindow;
+    static TWaylandConnection* FConnection;
+    static TSubsurface* FSurface;
+    static QImage FPicture;
+    static QPoint FCorner;
+    static int FTest;
+};
+
+QWidget* OwnSurface::FWindow = nullptr;
+TWaylandConnection* OwnSurface::FConnection = nullptr;
+TSubsurface* OwnSurface::FSurface = nullptr;
+QImage OwnSurface::FPicture;
+QPoint OwnSurface::FCorner;
+int OwnSurface::FTest = 0;
+
+TEST_F(OwnSurface, ChangesNotShownWhileTheCompositorStoodStillAreShownOnceItGoesOn)
+{
+    ShowChangesWhileStopped();
+    Server->Continue();
+    ShowAgain();
+    QString wrong;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            wrong = Wrong(Shot());
+            return wrong.isEmpty();
+        },
+        10s, 100ms))
+        << "the screen lacks changes: " << wrong.toStdString();
+}
+
+TEST_F(OwnSurface, HiddenItShowsTheWindowBelowUntilItShowsTheWholePictureAgain)
+{
+    ShowChangesWhileStopped();
+    FSurface->Hide();
+    EXPECT_FALSE(FSurface->Shown());
+    Server->Continue();
+    QString wrong;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            wrong = Wrong(Shot(), true);
+            return wrong.isEmpty();
+        },
+        10s, 100ms))
+        << "the hidden surface still covers the window: " << wrong.toStdString();
+    ShowAgain();
+    EXPECT_TRUE(FSurface->Shown());
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            wrong = Wrong(Shot());
+            return wrong.isEmpty();
+        },
+        10s, 100ms))
+        << "shown again, the surface lacks part of the picture: " << wrong.toStdString();
+}
+
+// The window's place on the screen, found by its face's colour, and whether the drawing surface's canvas is
+// shown there exactly.
+bool CanvasShownIn(const QImage& shot, QRgb face, QPoint offset, const QImage& canvas, std::string& why)
+{
+    QPoint corner(-1, -1);
+    for (int y = 0; y < shot.height() && corner.y() < 0; ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixel(x, y) == face) {
+                corner = QPoint(x, y);
+                break;
+            }
+    if (corner.y() < 0) {
+        why = "the window is not on the screen";
+        return false;
+    }
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            if (shot.pixel(corner + offset + QPoint(x, y)) != canvas.pixel(x, y)) {
+                why = "the screen differs from the canvas at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                return false;
+            }
+    return true;
+}
+
+TEST(PaintBoxOnWeston, HiddenAndShownAgainItShowsItsChangesOnANewOwnSurface)
+{
+    const QRgb face = qRgb(0, 255, 255);
+    QWidget window;
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(face));
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    window.setWindowFlag(Qt::FramelessWindowHint);
+    window.resize(300, 200);
+    TPaintBox box(&window);
+    const QPoint offset(10, 12);
+    box.SetBounds(offset.x(), offset.y(), 200, 100);
+    int disk = 20;
+    const auto draw = [&] {
+        TCanvas& c = box.Canvas;
+        c.Pen.Color = clBlack;
+        c.Brush.Color = clSilver;
+        c.Rectangle(0, 0, c.Width(), c.Height());
+        c.Brush.Color = clGreen;
+        c.RoundRect(disk, 60, disk + 52, 67, 5, 5);
+    };
+    box.OnPaint = [&](TObject*) { draw(); };
+    const auto shown = [&] {
+        std::string why;
+        return PollUntil(
+                   [&] {
+                       std::string error;
+                       const std::string path = Server->Screenshot(error);
+                       const QImage shot = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+                       std::remove(path.c_str());
+                       return CanvasShownIn(shot, face, offset, box.Canvas.Image(), why);
+                   },
+                   10s, 100ms)
+                   ? std::string()
+                   : why;
+    };
+    const auto moveDisk = [&](int to) {
+        disk = to;
+        draw();
+        box.Present();
+    };
+
+    const std::size_t start = ReadWholeFile(ProtocolLogPath).size();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    moveDisk(60);
+    EXPECT_EQ(shown(), "");
+    const TOwnSurfaceLog first = ReadOwnSurfaceLog(ReadWholeFile(ProtocolLogPath), start);
+    EXPECT_EQ(first.Made, 1) << "the drawing surface made no subsurface of its own";
+    EXPECT_TRUE(first.ShowsNow);
+
+    const std::size_t hidden = ReadWholeFile(ProtocolLogPath).size();
+    window.hide();
+    QCoreApplication::processEvents();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    moveDisk(100);
+    EXPECT_EQ(shown(), "");
+    const TOwnSurfaceLog again = ReadOwnSurfaceLog(ReadWholeFile(ProtocolLogPath), hidden);
+    EXPECT_EQ(again.Made, 1) << "no subsurface over the window's new surface";
+    EXPECT_GE(again.Shown, 1);
+    EXPECT_EQ(again.Hidden, 0);
+    EXPECT_TRUE(again.ShowsNow) << "the change did not reach the new subsurface";
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    TWaylandServer server;
+    std::string error;
+    if (!server.Start(1, error)) {
+        std::cout << "weston did not start: " << error << "\n";
+        return 1;
+    }
+    Server = &server;
+    setenv("WAYLAND_DISPLAY", server.Socket().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "wayland", 1);
+    // The toolkit's protocol log goes into weston's runtime directory; the tests' own output is on standard output.
+    ProtocolLogPath = server.RuntimeDir() + "/protocol.log";
+    setenv("WAYLAND_DEBUG", "client", 1);
+    if (!std::freopen(ProtocolLogPath.c_str(), "w", stderr)) {
+        std::cout << "cannot write " << ProtocolLogPath << "\n";
+        return 1;
+    }
+    // Each line in the file as it is written, for the tests to read.
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        // As the program does: a window hidden on Wayland waits for its last frame where the toolkit needs it.
+        AwaitFramesBeforeHiding();
+        result = RUN_ALL_TESTS();
+    }
+    Server = nullptr;
+    return result;
+}

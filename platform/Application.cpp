@@ -1,4 +1,6 @@
-// The real modal box and message loop, on the toolkit's application object.
+// The program's start-up on the toolkit's application object: a UTF-8 character type, style and palette, names,
+// the settings it makes for the toolkit (and leaves out of what it starts), on Wayland the question whether the
+// compositor draws frames, and the wait before hiding turned on; then its message loop, and the real modal box.
 #include "platform/Application.h"
 
 #include <QApplication>

@@ -2,6 +2,7 @@
 # command by a user with a login shell and no locale, on an X server of the test's own, and the start's board
 # read off a screen dump.
 import os
+import pwd
 import re
 import struct
 import subprocess
@@ -44,7 +45,11 @@ def entry_command():
 
 
 def add_player():
-    subprocess.run(["useradd", "--create-home", PLAYER], check=True)
+    """The player, made by the first test that needs one: the tests share one testbed."""
+    try:
+        pwd.getpwnam(PLAYER)
+    except KeyError:
+        subprocess.run(["useradd", "--create-home", PLAYER], check=True)
 
 
 def start_x_server(width, height):

@@ -19,6 +19,9 @@ logs = {}
 def fail(message):
     print(f"FAIL: {message}")
     for name, path in logs.items():
+        if not os.path.exists(path):
+            print(f"--- {name}: no log at {path}")
+            continue
         with open(path, errors="replace") as log:
             text = log.read().strip()
         if text:

@@ -88,8 +88,9 @@ test: check check-asan deb-check
 test-on: deps-package
 	tools/test-on $(or $(RELEASE),trixie) $(BUILD)-on-$(or $(RELEASE),trixie) '$(or $(COMMAND),make check)'
 
-# The Debian packages, source and binary: `make deb` builds them in a fresh root of RELEASE (this machine's unless
-# given) holding only build-essential and the Build-Depends, and checks them with that release's lintian;
+# The Debian packages, source (what git tracks at HEAD) and binary: `make deb` builds them in a fresh root of
+# RELEASE (this machine's unless given) holding only build-essential and the Build-Depends, the build running the
+# suites that need no display, and checks them with that release's lintian;
 # `make deb-check` then runs their autopkgtest (debian/tests) with `autopkgtest` in another fresh root. Neither
 # needs root.
 DEB_RELEASE = $(or $(RELEASE),$(shell . /etc/os-release && echo $$VERSION_CODENAME))

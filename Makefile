@@ -6,9 +6,8 @@ JOBS ?= $(shell nproc)
 # Every part of a target runs after the one before, whatever -j says: the suites share one screen reader and apt.
 .NOTPARALLEL:
 
-# What building needs is debian/control's Build-Depends, installed with `apt-get build-dep` (tools/ensure-packages
-# --build-deps); the suites, built with the program, add their test libraries.
-SUITE_BUILD_PACKAGES := libgtest-dev libgmock-dev
+# What building needs, the suites' GoogleTest and validators included, is debian/control's Build-Depends,
+# installed with `apt-get build-dep` (tools/ensure-packages --build-deps); the lists here add what it does not.
 # Qt's Wayland platform plugin, so that in a Wayland session the game runs natively; the fonts of its Latin and
 # Chinese texts.
 RUN_PACKAGES := qt6-wayland fonts-liberation fonts-wqy-microhei
@@ -16,15 +15,14 @@ RUN_PACKAGES := qt6-wayland fonts-liberation fonts-wqy-microhei
 # compositor that takes input (from its window on Xvfb) and its screenshot tool, for mouse play on Wayland;
 # openbox: a window manager that frames the windows; x11-utils: xprop and xwininfo, which read window properties;
 # dbus, at-spi2-core and python3-pyatspi: a session bus, the accessibility bus and a reader of it; orca,
-# speech-dispatcher and its espeak-ng module: the screen reader, heard through its debug log; groff-base: the
-# manual page rendered without warnings.
+# speech-dispatcher and its espeak-ng module: the screen reader, heard through its debug log.
 # mutter, kwin-wayland, kwin-x11 and kwin-style-breeze (the Breeze window frames): GNOME's and KDE Plasma's
 # compositors and window managers; gsettings-desktop-schemas holds mutter's settings; libglib2.0-bin's gdbus hands
 # KWin its scripts.
 # qt6-gtk-platformtheme with xsettingsd, xdg-desktop-portal with its GTK backend, and on Debian 13
 # plasma-integration (Debian 12 builds it for Qt 5 only): the desktops' colour schemes handed to the toolkit.
-TEST_PACKAGES := $(RUN_PACKAGES) xvfb xauth xdotool desktop-file-utils appstream weston sway grim openbox x11-utils \
-                 dbus at-spi2-core python3-pyatspi orca speech-dispatcher speech-dispatcher-espeak-ng groff-base \
+TEST_PACKAGES := $(RUN_PACKAGES) xvfb xauth xdotool weston sway grim openbox x11-utils \
+                 dbus at-spi2-core python3-pyatspi orca speech-dispatcher speech-dispatcher-espeak-ng \
                  mutter gsettings-desktop-schemas kwin-wayland kwin-x11 kwin-style-breeze libglib2.0-bin \
                  qt6-gtk-platformtheme xsettingsd xdg-desktop-portal xdg-desktop-portal-gtk \
                  $(if $(filter 12,$(shell . /etc/os-release && echo $$VERSION_ID)),,plasma-integration)
@@ -42,16 +40,16 @@ PACKAGE_PACKAGES := mmdebstrap uidmap autopkgtest dpkg-dev
 all: build
 
 deps-build:
-	@tools/ensure-packages --build-deps $(SUITE_BUILD_PACKAGES)
+	@tools/ensure-packages --build-deps
 
 deps-run:
-	@tools/ensure-packages --build-deps $(SUITE_BUILD_PACKAGES) $(RUN_PACKAGES)
+	@tools/ensure-packages --build-deps $(RUN_PACKAGES)
 
 deps-test:
-	@tools/ensure-packages --build-deps $(SUITE_BUILD_PACKAGES) $(TEST_PACKAGES)
+	@tools/ensure-packages --build-deps $(TEST_PACKAGES)
 
 deps-bench:
-	@tools/ensure-packages --build-deps $(SUITE_BUILD_PACKAGES) $(BENCH_PACKAGES)
+	@tools/ensure-packages --build-deps $(BENCH_PACKAGES)
 
 deps-package:
 	@tools/ensure-packages $(PACKAGE_PACKAGES)
@@ -92,8 +90,9 @@ test: check check-asan deb-check
 test-on: deps-package
 	tools/test-on $(or $(RELEASE),trixie) $(BUILD)-on-$(or $(RELEASE),trixie) '$(or $(COMMAND),make check)'
 
-# The Debian packages, source and binary: `make deb` builds them in a fresh root of RELEASE (this machine's unless
-# given) holding only build-essential and the Build-Depends, and checks them with that release's lintian;
+# The Debian packages, source (what git tracks at HEAD) and binary: `make deb` builds them in a fresh root of
+# RELEASE (this machine's unless given) holding only build-essential and the Build-Depends, the build running the
+# suites that need no display, and checks them with that release's lintian;
 # `make deb-check` then runs their autopkgtest (debian/tests) with `autopkgtest` in another fresh root. Neither
 # needs root.
 DEB_RELEASE = $(or $(RELEASE),$(shell . /etc/os-release && echo $$VERSION_CODENAME))

@@ -1,10 +1,11 @@
-// The real modal box and message loop, on the toolkit's application object.
+// The program's start-up on the toolkit's application object: a UTF-8 character type, style and palette, names,
+// the settings it makes for the toolkit (and leaves out of what it starts), on Wayland the question whether the
+// compositor draws frames, and the wait before hiding turned on; then its message loop, and the real modal box.
 #include "platform/Application.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QMessageBox>
-#include <QPointer>
 #include <QTimer>
 #include <chrono>
 #include <clocale>
@@ -102,37 +103,6 @@ void LeaveFramesToTheCompositor()
         return;
     if (CompositorDrawsFrames())
         SetOwnSetting("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
-}
-
-// Every window of the program is drawn in the program's palette (platform/Colors.h says why). The application
-// palette, set by us, is the one every widget resolves against: setting it drops the palettes a platform theme
-// gave single kinds of widget (menus, lists, fields, labels, message texts), and the toolkit keeps a palette set by
-// the program when the desktop's scheme changes. What it does not keep is a new application palette itself, which
-// KDE's platform theme sets when the desktop's colours change: ours is put back at once, before anything is
-// repainted. (The toolkit gives tool tips a palette of the theme's, but the program shows none.)
-class TPaletteKeeper : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::ApplicationPaletteChange && watched == qApp &&
-            QApplication::palette() != ProgramPalette())
-            QApplication::setPalette(ProgramPalette());
-        return false;
-    }
-};
-
-void PinProgramPalette()
-{
-    // Set even where the colours are the same already: only a palette the program set outlasts a theme change.
-    QApplication::setPalette(ProgramPalette());
-    static QPointer<TPaletteKeeper> keeper;
-    if (!keeper) {
-        keeper = new TPaletteKeeper(qApp);
-        qApp->installEventFilter(keeper);
-    }
 }
 
 }  // namespace

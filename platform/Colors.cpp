@@ -1,5 +1,10 @@
-// The program's palette and the system colour slots mapped onto its nearest roles.
+// The program's palette, kept as the application's whatever the desktop's scheme, and the system colour slots
+// mapped onto its nearest roles.
 #include "platform/Colors.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
 
 namespace {
 
@@ -76,6 +81,26 @@ QColor SystemSlotColor(int index)
     }
 }
 
+// Every window of the program is drawn in the program's palette (ProgramPalette says why). The application
+// palette, set by us, is the one every widget resolves against: setting it drops the palettes a platform theme
+// gave single kinds of widget (menus, lists, fields, labels, message texts), and the toolkit keeps a palette set by
+// the program when the desktop's scheme changes. What it does not keep is a new application palette itself, which
+// KDE's platform theme sets when the desktop's colours change: ours is put back at once, before anything is
+// repainted. (The toolkit gives tool tips a palette of the theme's, but the program shows none.)
+class TPaletteKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ApplicationPaletteChange && watched == qApp &&
+            QApplication::palette() != ProgramPalette())
+            QApplication::setPalette(ProgramPalette());
+        return false;
+    }
+};
+
 }  // namespace
 
 // The design keeps its pens black and its victory text blue, which only a light palette carries; on the desktop it
@@ -94,4 +119,15 @@ QColor ColorToQColor(TColor c)
     if (IsSystemColor(c))
         return SystemSlotColor(static_cast<int>(v & 0xFFu));
     return QColor(static_cast<int>(v & 0xFFu), static_cast<int>((v >> 8) & 0xFFu), static_cast<int>((v >> 16) & 0xFFu));
+}
+
+void PinProgramPalette()
+{
+    // Set even where the colours are the same already: only a palette the program set outlasts a theme change.
+    QApplication::setPalette(ProgramPalette());
+    static QPointer<TPaletteKeeper> keeper;
+    if (!keeper) {
+        keeper = new TPaletteKeeper(qApp);
+        qApp->installEventFilter(keeper);
+    }
 }

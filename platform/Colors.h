@@ -11,5 +11,9 @@
 // colours resolve against it, whatever scheme the desktop has chosen; TApplication::Initialize pins it.
 const QPalette& ProgramPalette();
 
+// Makes the program's palette the application's, and keeps it so when a platform theme sets another (a change
+// of the desktop's colours). Once the application object exists, before any window.
+void PinProgramPalette();
+
 // An RGB colour as it is; a system colour as its slot of the program's palette.
 QColor ColorToQColor(TColor c);

@@ -2,9 +2,10 @@
 // takes a window's callback down without a lock when the window is hidden: when the two meet, the callback is
 // destroyed twice and the Wayland library aborts the program ("wl_proxy_unref: Assertion 'proxy->refcount > 0'
 // failed"). Qt 6.4.3 fixed it ("Fix frame sync related to unprotected multithread access"). Until then a window is
-// hidden only when no callback of its own is pending. The plugin's window hands over an asked-for update only while
-// none is pending, and looks under its lock, which the frame thread holds until it is done with the callback; so
-// the window asks for one, and is hidden when it comes.
+// hidden only when no callback of its own is pending. The plugin's window hands over an asked-for update only when
+// its mark of a pending callback is clear, which it reads under its frame lock; the frame thread's listener first
+// destroys the callback and forgets it, then takes that lock and clears the mark. So an update handed over means
+// the callback is gone: the window asks for one, and is hidden when it comes.
 #include "platform/PendingFrame.h"
 
 #include <QCoreApplication>

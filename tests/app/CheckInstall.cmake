@@ -7,7 +7,7 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 foreach(path
-    bin/RoverOriru
+    ${BINDIR}/RoverOriru
     share/man/man6/RoverOriru.6
     share/applications/org.example.roveroriru.desktop
     share/icons/hicolor/32x32/apps/roveroriru.png

@@ -1,6 +1,8 @@
 // The main window: design, captions, the new-game check, the clock, resizing and closing.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -314,7 +316,25 @@ TEST(WindowTest, TheTimerTicksAboutOnceASecond)
 {
     TMainfrmProbe w;
     EXPECT_EQ(w.Timer1->Interval(), 1000);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.edtTimer->text().toInt() >= 1; }, 10000)) << "the clock never ticked";
+    // The ticks timed on a steady clock from one seen as it came: each adds one second to the count, and three take
+    // three seconds. A loaded machine may show a tick late, so the bounds leave three quarters of a second either
+    // way over the three; a clock at half or twice the pace falls outside them.
+    using Clock = std::chrono::steady_clock;
+    constexpr int Ticks = 3;
+    int shown = w.edtTimer->text().toInt();
+    Clock::time_point start;
+    for (int tick = 0; tick <= Ticks; ++tick) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.edtTimer->text().toInt() != shown; }, 10000))
+            << "the clock did not tick on from " << shown;
+        if (tick == 0)
+            start = Clock::now();
+        else
+            EXPECT_EQ(w.edtTimer->text().toInt(), shown + 1) << "a tick adds one second";
+        shown = w.edtTimer->text().toInt();
+    }
+    const double mean = std::chrono::duration<double>(Clock::now() - start).count() / Ticks;
+    EXPECT_GT(mean, 0.75) << "seconds between ticks";
+    EXPECT_LT(mean, 1.25) << "seconds between ticks";
     // Switching a running clock on again keeps its rhythm and its count: the next tick stays due when it was,
     // not a whole second after the switch.
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.Timer1->RemainingTime() >= 0 && w.Timer1->RemainingTime() < 900; },

@@ -1,6 +1,7 @@
 // Mouse events are handed on with the button and shift state; painting copies the canvas to the screen.
 #include "canvas/PaintBox.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -179,6 +180,10 @@ bool TPaintBox::PutOnWindow(const QRegion& changed)
     if (!PutOnXWindow(w, Canvas.Image(), origin, device))
         return false;
     FToolkitCopyStale = true;
+    // The toolkit's repaint would have painted and flushed the window's other pending changes with the board's
+    // (the step field of the same move): they reach the server now too, as the window handles an update request.
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(window(), &request);
     return true;
 }
 

@@ -13,7 +13,6 @@
 // prepared it and where, and every thread waiting in wl_display_read_events, and exits with code 3.
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QPainter>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
@@ -33,6 +32,7 @@
 #include <vector>
 #include <wayland-client.h>
 
+#include "Busy.h"
 #include "platform/DisplayExit.h"
 
 namespace {
@@ -120,20 +120,6 @@ void PrintLedger()
         std::printf("waiting in wl_display_read_events: %s\n", name.c_str());
     std::fflush(stdout);
 }
-
-class TBusy : public QWidget {
-public:
-    using QWidget::QWidget;
-    int Paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        ++Paints;
-        QPainter(this).fillRect(rect(), QColor::fromHsv((Paints * 7) % 360, 160, 220));
-        update();
-    }
-};
 
 }  // namespace
 
@@ -223,6 +209,7 @@ int main(int argc, char** argv)
         rawExit = parser.isSet(rawOption);
 
         auto window = std::make_unique<TBusy>();
+        window->Again = true;
         window->resize(320, 200);
         window->setWindowTitle("exit_race");
         window->show();

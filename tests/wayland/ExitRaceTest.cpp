@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "OnWeston.h"
 #include "Processes.h"
 
 namespace {
@@ -16,24 +17,8 @@ using namespace std::chrono_literals;
 constexpr const char* Widen = "200";
 constexpr int Runs = 20;
 
-class ExitRace : public testing::Test {
+class ExitRace : public TOnWeston<testing::Test> {
 protected:
-    static void SetUpTestSuite()
-    {
-        Server = std::make_unique<TWaylandServer>();
-        if (!Server->Start(1, StartError))
-            return;
-        setenv("WAYLAND_DISPLAY", Server->Socket().c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "wayland", 1);
-    }
-    static void TearDownTestSuite() { Server.reset(); }
-
-    void SetUp() override
-    {
-        if (!StartError.empty())
-            GTEST_FAIL() << "weston did not start: " << StartError;
-    }
-
     static TCommandResult Run(bool prepared)
     {
         std::vector<std::string> argv{ROVERORIRU_EXIT_RACE, "--widen", Widen};
@@ -47,13 +32,7 @@ protected:
     {
         return ("\n" + result.Output).find("\n" + line) != std::string::npos;
     }
-
-    static std::unique_ptr<TWaylandServer> Server;
-    static std::string StartError;
 };
-
-std::unique_ptr<TWaylandServer> ExitRace::Server;
-std::string ExitRace::StartError;
 
 TEST_F(ExitRace, EveryRunEndsWithThePreparationForTheEnd)
 {

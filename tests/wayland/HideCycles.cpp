@@ -14,8 +14,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDialog>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -30,6 +28,7 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include "Busy.h"
 #include "about/UnitFormAbout.h"
 #include "platform/DisplayExit.h"
 #include "platform/PendingFrame.h"
@@ -37,20 +36,6 @@
 namespace {
 
 unsigned WidenUs = 0;
-
-// Fills itself with a new shade at every paint, so that each update hands the compositor a new frame.
-class TBusy : public QWidget {
-public:
-    using QWidget::QWidget;
-    int Paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        ++Paints;
-        QPainter(this).fillRect(rect(), QColor::fromHsv((Paints * 7) % 360, 160, 220));
-    }
-};
 
 int Random(int below)
 {

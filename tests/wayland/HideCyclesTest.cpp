@@ -11,6 +11,7 @@
 #include <ostream>
 #include <string>
 
+#include "OnWeston.h"
 #include "Processes.h"
 
 namespace {
@@ -32,27 +33,8 @@ void PrintTo(const TKind& kind, std::ostream* out)
     *out << kind.Name;
 }
 
-class HideCycles : public testing::TestWithParam<TKind> {
+class HideCycles : public TOnWeston<testing::TestWithParam<TKind>> {
 protected:
-    static void SetUpTestSuite()
-    {
-        Server = std::make_unique<TWaylandServer>();
-        std::string error;
-        if (!Server->Start(1, error)) {
-            StartError = error;
-            return;
-        }
-        setenv("WAYLAND_DISPLAY", Server->Socket().c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "wayland", 1);
-    }
-    static void TearDownTestSuite() { Server.reset(); }
-
-    void SetUp() override
-    {
-        if (!StartError.empty())
-            GTEST_FAIL() << "weston did not start: " << StartError;
-    }
-
     // Runs the cycles; the output's last line is the count of cycles done.
     static TCommandResult Run(bool await)
     {
@@ -83,13 +65,7 @@ protected:
         return result.Signal ? "signal " + std::to_string(result.Signal)
                              : "exit code " + std::to_string(result.ExitCode);
     }
-
-    static std::unique_ptr<TWaylandServer> Server;
-    static std::string StartError;
 };
-
-std::unique_ptr<TWaylandServer> HideCycles::Server;
-std::string HideCycles::StartError;
 
 TEST_P(HideCycles, EveryCycleEndsWhenTheWindowWaitsForItsLastFrame)
 {

@@ -415,6 +415,27 @@ INSTANTIATE_TEST_SUITE_P(Scales, WaylandInput, ::testing::Values(1, 2), [](const
 // The board on its own subsurface, read from the program's protocol log: a subsurface made over the window, and a
 // commit of it for every picture, none taken off.
 class WaylandOwnSurface : public WaylandInput {
+protected:
+    // Waits for a three-disk demonstration to end, and checks its stack on Z and nothing left on X or Y; answers
+    // the screen it checked.
+    QImage AwaitThreeDisksOnZ(QRgb face, std::chrono::milliseconds timeout)
+    {
+        EXPECT_TRUE(PollUntil(
+            [&] {
+                const QImage s = Shot();
+                return At(s, S * 370, S * 268) == Green && At(s, S * 70, S * 286) == face;
+            },
+            timeout, 100ms))
+            << "the demonstration did not end with the disks on Z";
+        const QImage shot = Shot();
+        const TBox onZ[] = {{332, 283, 408, 290}, {344, 274, 396, 281}, {356, 265, 384, 272}};
+        for (const TBox& d : onZ)
+            Board(shot).ExpectDisk(d, face);
+        for (const int x : {50, 70, 195, 215})
+            EXPECT_EQ(Describe(At(shot, S * x, S * 286)), Describe(face)) << "a disk is left on X or Y at " << x;
+        return shot;
+    }
+
 public:
     WaylandOwnSurface() { FLogProtocol = true; }
 };
@@ -432,19 +453,7 @@ TEST_P(WaylandOwnSurface, DemonstrationOfThreeDisksEndsWithTheStackOnZ)
     const std::size_t before = ProtocolLog().size();
     // The start button of the demonstration, under its speed field.
     ClickAt(671, 278);
-    ASSERT_TRUE(PollUntil(
-        [&] {
-            const QImage s = Shot();
-            return At(s, S * 370, S * 268) == Green && At(s, S * 70, S * 286) == face;
-        },
-        15s, 100ms))
-        << "the demonstration did not end with the disks on Z";
-    const QImage shot = Shot();
-    const TBox onZ[] = {{332, 283, 408, 290}, {344, 274, 396, 281}, {356, 265, 384, 272}};
-    for (const TBox& d : onZ)
-        Board(shot).ExpectDisk(d, face);
-    for (const int x : {50, 70, 195, 215})
-        EXPECT_EQ(Describe(At(shot, S * x, S * 286)), Describe(face)) << "a disk is left on X or Y at " << x;
+    const QImage shot = AwaitThreeDisksOnZ(face, 15s);
     // Seven moves of three phases, each one commit of the board's own surface (the fresh board it starts from is
     // the one shown): none went the toolkit's way.
     const TOwnSurfaceLog demonstration = ReadOwnSurfaceLog(ProtocolLog(), before);
@@ -503,19 +512,7 @@ TEST_P(WaylandOwnSurface, HiddenAndShownAgainTheBoardIsDrawnRightOnItsOwnSurface
     const QRect client = ClientArea(window);
     FSurfaceLeft = S * client.x();
     FSurfaceTop = S * (client.bottom() + 1 - 337);
-    ASSERT_TRUE(PollUntil(
-        [&] {
-            const QImage s = Shot();
-            return At(s, S * 370, S * 268) == Green && At(s, S * 70, S * 286) == face;
-        },
-        20s, 100ms))
-        << "the demonstration did not end with the disks on Z";
-    const QImage shot = Shot();
-    const TBox onZ[] = {{332, 283, 408, 290}, {344, 274, 396, 281}, {356, 265, 384, 272}};
-    for (const TBox& d : onZ)
-        Board(shot).ExpectDisk(d, face);
-    for (const int x : {50, 70, 195, 215})
-        EXPECT_EQ(Describe(At(shot, S * x, S * 286)), Describe(face)) << "a disk is left on X or Y at " << x;
+    const QImage shot = AwaitThreeDisksOnZ(face, 20s);
     for (int y = 150; y < 255; ++y)
         ASSERT_NE(At(shot, S * 80, S * y), Green) << "a lifted disk is left over X at row " << y;
     const TOwnSurfaceLog after = ReadOwnSurfaceLog(ProtocolLog(), shown);

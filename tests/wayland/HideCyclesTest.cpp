@@ -79,7 +79,7 @@ TEST_P(HideCycles, EveryCycleEndsWhenTheWindowWaitsForItsLastFrame)
 
 // Shows that the cycles meet the fault at all: where the toolkit has it, the same cycles without the wait end
 // early, on the Wayland library's abort, on a crash in what the double destruction broke, or on the plugin's exit
-// (code 255) over the connection it broke; where it was fixed, they all end whole.
+// over the connection it broke (code 1, or 255 from a blocking read); where it was fixed, they all end whole.
 TEST_P(HideCycles, WithoutTheWaitOnlyQtBefore643EndsEarly)
 {
     const TCommandResult result = Run(false);
@@ -94,7 +94,7 @@ TEST_P(HideCycles, WithoutTheWaitOnlyQtBefore643EndsEarly)
     EXPECT_LT(CyclesDone(result), GetParam().Cycles)
         << "Qt " << qVersion() << ": every cycle done, " << HowItEnded(result);
     const bool broke = result.Signal == SIGABRT || result.Signal == SIGSEGV || result.Signal == SIGBUS ||
-                       (result.Signal == 0 && result.ExitCode == 255);
+                       (result.Signal == 0 && (result.ExitCode == 1 || result.ExitCode == 255));
     EXPECT_TRUE(broke) << "Qt " << qVersion() << ": ended on " << HowItEnded(result) << " after "
                        << CyclesDone(result) << " cycles";
 }

@@ -495,7 +495,8 @@ protected:
         const QPoint exit = MenuItem(1);
         ClickAtScreen(exit.x(), exit.y());
         int status = 0;
-        ASSERT_TRUE(FProgram.WaitExit(10s, status)) << "the program still runs 10 s after Exit in the menu";
+        ASSERT_TRUE(FProgram.WaitExit(10s, status))
+            << "the program still runs 10 s after Exit in the menu; its threads:" << FProgram.Threads();
         ASSERT_TRUE(WIFEXITED(status)) << "the program ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }

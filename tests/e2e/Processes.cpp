@@ -91,6 +91,25 @@ void TChild::Stop()
     }
 }
 
+std::string TChild::Threads() const
+{
+    std::string threads;
+    const std::string tasks = "/proc/" + std::to_string(FPid) + "/task";
+    if (DIR* dir = opendir(tasks.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            const std::string task = tasks + "/" + entry->d_name;
+            std::string name, waits;
+            std::getline(std::ifstream(task + "/comm"), name);
+            std::getline(std::ifstream(task + "/wchan"), waits);
+            threads += "\n  " + name + ": " + (waits.empty() || waits == "0" ? "running" : waits);
+        }
+        closedir(dir);
+    }
+    return threads;
+}
+
 TCommandResult RunCommand(const std::vector<std::string>& argv, std::chrono::milliseconds timeout)
 {
     TCommandResult result;

@@ -23,6 +23,9 @@ public:
     // SIGTERM, then SIGKILL if it lingers.
     void Stop();
     pid_t Pid() const { return FPid; }
+    // Each thread's name and the kernel function it sleeps in (its /proc wchan), as "name: function" lines: a
+    // process that outlasts its exit shows where each of its threads waits.
+    std::string Threads() const;
 
 private:
     pid_t FPid = -1;

@@ -219,7 +219,7 @@ protected:
         // stand still between two slow frames of its victory text, whose end the click then waits for.
         ASSERT_TRUE(FProgram.WaitExit(30s, status))
             << "the program still runs 30 s after Exit in the menu, its window "
-            << (Window(Title).isEmpty() ? "closed" : "still open");
+            << (Window(Title).isEmpty() ? "closed" : "still open") << "; its threads:" << FProgram.Threads();
         ASSERT_TRUE(WIFEXITED(status)) << "the program ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }

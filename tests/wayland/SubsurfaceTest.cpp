@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QPalette>
 #include <QTest>
 #include <QWidget>
@@ -21,6 +22,7 @@
 #include "canvas/Subsurface.h"
 #include "canvas/WaylandConnection.h"
 #include "platform/Colors.h"
+#include "platform/DisplayExit.h"
 #include "platform/PendingFrame.h"
 
 namespace {
@@ -81,8 +83,11 @@ protected:
         ASSERT_TRUE(FConnection && FSurface) << "weston did not offer a compositor, subcompositor and shared memory";
         ASSERT_TRUE(FSurface->Covers(FWindow->windowHandle())) << "the toolkit made the window a new surface";
         // The window's first picture, then the subsurface over it.
-        ASSERT_TRUE(PollUntil([&] { return FindWindow(); }, 10s, 100ms)) << "the window is not on the screen";
-        ASSERT_TRUE(PollUntil([&] { return Wrong(Shot()).isEmpty(); }, 10s, 100ms))
+        // The toolkit's loop runs meanwhile, as the program's does: it hands the window's frames over as the
+        // compositor asks for them.
+        ASSERT_TRUE(PollUntil([&] { return QCoreApplication::processEvents(), FindWindow(); }, 10s, 100ms))
+            << "the window is not on the screen";
+        ASSERT_TRUE(PollUntil([&] { return QCoreApplication::processEvents(), Wrong(Shot()).isEmpty(); }, 10s, 100ms))
             << "the picture is not on the screen: " << Wrong(Shot()).toStdString();
     }
 
@@ -356,12 +361,16 @@ int main(int argc, char** argv)
     }
     // Each line in the file as it is written, for the tests to read.
     std::setvbuf(stderr, nullptr, _IONBF, 0);
+    // As the program does: every frame handed over, however late the compositor.
+    setenv("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT", "0", 1);
     int result = 0;
     {
         QApplication app(argc, argv);
-        // As the program does: a window hidden on Wayland waits for its last frame where the toolkit needs it.
+        // As the program does: a window hidden on Wayland waits for its last frame where the toolkit needs it,
+        // and the connection is left ready for the toolkit's teardown.
         AwaitFramesBeforeHiding();
         result = RUN_ALL_TESTS();
+        PrepareDisplayExit();
     }
     Server = nullptr;
     return result;

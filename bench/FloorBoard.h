@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -20,6 +22,19 @@ struct TRect {
 inline int WholeBoardWidth(int count)
 {
     return 3 * std::max(count * 24 + 28, 130) + 4 * 15;
+}
+
+// A floor program's arguments, COUNT [WIDTH [HEIGHT]]: 12 disks on the whole board's surface by default. False,
+// with the usage told, where they make no board.
+inline bool ReadArguments(int argc, char** argv, const char* program, int& count, int& width, int& height)
+{
+    count = argc > 1 ? std::atoi(argv[1]) : 12;
+    width = argc > 2 ? std::atoi(argv[2]) : WholeBoardWidth(count);
+    height = argc > 3 ? std::atoi(argv[3]) : 337;
+    if (count >= 1 && count <= 20 && width >= 1 && height >= 1)
+        return true;
+    std::fprintf(stderr, "usage: %s [COUNT [WIDTH [HEIGHT]]]\n", program);
+    return false;
 }
 
 class TBoard {

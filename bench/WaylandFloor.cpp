@@ -131,13 +131,9 @@ void ReadEvents(wl_display* display, int timeout)
 
 int main(int argc, char** argv)
 {
-    const int count = argc > 1 ? std::atoi(argv[1]) : 12;
-    const int width = argc > 2 ? std::atoi(argv[2]) : floorboard::WholeBoardWidth(count);
-    const int height = argc > 3 ? std::atoi(argv[3]) : 337;
-    if (count < 1 || count > 20 || width < 1 || height < 1) {
-        std::fprintf(stderr, "usage: WaylandFloor [COUNT [WIDTH [HEIGHT]]]\n");
+    int count = 0, width = 0, height = 0;
+    if (!floorboard::ReadArguments(argc, argv, "WaylandFloor", count, width, height))
         return 2;
-    }
     wl_display* display = wl_display_connect(nullptr);
     if (!display) {
         std::fprintf(stderr, "WaylandFloor: no Wayland compositor\n");

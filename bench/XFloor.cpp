@@ -41,13 +41,9 @@ void Put(xcb_connection_t* c, xcb_window_t window, xcb_gcontext_t gc, const floo
 
 int main(int argc, char** argv)
 {
-    const int count = argc > 1 ? std::atoi(argv[1]) : 12;
-    const int width = argc > 2 ? std::atoi(argv[2]) : floorboard::WholeBoardWidth(count);
-    const int height = argc > 3 ? std::atoi(argv[3]) : 337;
-    if (count < 1 || count > 20 || width < 1 || height < 1) {
-        std::fprintf(stderr, "usage: XFloor [COUNT [WIDTH [HEIGHT]]]\n");
+    int count = 0, width = 0, height = 0;
+    if (!floorboard::ReadArguments(argc, argv, "XFloor", count, width, height))
         return 2;
-    }
     int screenNumber = 0;
     xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(c)) {

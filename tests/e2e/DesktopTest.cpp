@@ -12,7 +12,9 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QPixmap>
+#include <QRasterWindow>
 #include <QRect>
 #include <QScreen>
 #include <QString>
@@ -235,13 +237,16 @@ protected:
         std::string error;
         ASSERT_TRUE(FProgram.Start(argv, error)) << error;
 
-        // A sanitizer build on a loaded two-core machine has twice not shown its board within half a minute under
-        // mutter's X11 compositor, its window mapped, for a reason not yet found: it gets a minute, how long it
-        // took is told whenever it is long, and a window that never shows is described.
+        // mutter 43 as an X11 compositor now and then never puts a new window's first picture on the screen when
+        // the program draws it late, as a sanitizer build on a loaded two-core machine does: the screen keeps the
+        // window black inside its frame, while the window itself holds the whole picture, and whatever makes
+        // mutter redraw that part of the screen shows it. A window of the test's own then passes over the screen once, as another window
+        // would for a player, and that is told; a program that has drawn nothing still shows nothing after it.
         // On Wayland the board shows from a surface of its own, which may reach the screen before the window
         // round it has its first size; the window counts as shown once board and inside stand still between shots.
         QImage shot;
         QRect last;
+        bool passedOver = false;
         const auto started = std::chrono::steady_clock::now();
         const bool shown = PollUntil(
             [&] {
@@ -249,6 +254,14 @@ protected:
                 TScaledBoard board(shot, 1);
                 if (!board.Locate()) {
                     last = QRect();
+                    if (!Wayland() && !passedOver && std::chrono::steady_clock::now() - started > 15s &&
+                        !RunCommand({"xdotool", "search", "--onlyvisible", "--name", TitlePattern}).Output.empty()) {
+                        passedOver = true;
+                        std::cout << "[ " << GetParam().Name
+                                  << " ] the window was mapped but the screen showed no board after 15 s; a window"
+                                     " passes over it\n";
+                        PassOver();
+                    }
                     return !FProgram.Running();
                 }
                 FSurface = QPoint(board.Left(), board.Top());
@@ -291,6 +304,30 @@ protected:
                 10s, 200ms))
                 << "the window manager never made the main window active";
         }
+    }
+
+    // A plain window over the whole screen for a moment, above every other (no window manager places it), then
+    // gone again: what the screen showed under it is drawn anew.
+    static void PassOver()
+    {
+        class TCover : public QRasterWindow {
+        protected:
+            void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), Qt::white); }
+        } cover;
+        cover.setFlags(Qt::BypassWindowManagerHint | Qt::FramelessWindowHint);
+        cover.setGeometry(QGuiApplication::primaryScreen()->geometry());
+        cover.show();
+        PollUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                return cover.isExposed();
+            },
+            5s);
+        const auto shown = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - shown < 300ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        cover.hide();
+        QCoreApplication::processEvents();
     }
 
     static QImage Shot()

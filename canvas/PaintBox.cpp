@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -199,9 +200,11 @@ bool TPaintBox::ShowOnOwnSurface(const QRegion& changed)
         FOwnSurface.reset();
         if (!FConnection || !FConnection->Serves(w))
             FConnection = TWaylandConnection::Of(w, TWaylandConnection::TClock::now() + TSubsurface::LongestWait);
-        // A compositor slow to list its globals is asked again at the next change.
-        if (!FConnection || !FConnection->Answered())
+        if (!FConnection || !FConnection->Answered()) {
+            if (FConnection)
+                AwaitListing();
             return false;
+        }
         FOwnSurface = TSubsurface::Over(*FConnection, w);
         if (!FOwnSurface) {
             FNoOwnSurface = w;
@@ -226,6 +229,21 @@ bool TPaintBox::ShowOnOwnSurface(const QRegion& changed)
         FNoOwnSurface = w;
     }
     return false;
+}
+
+void TPaintBox::AwaitListing()
+{
+    // A compositor slow to list its globals (a loaded machine at the start) is asked again shortly, not only at
+    // the board's next change, which may be long in coming: the start position stands until the player moves.
+    // The toolkit shows every change meanwhile, so the whole picture then goes to the own surface.
+    if (FListingAwaited)
+        return;
+    FListingAwaited = true;
+    QTimer::singleShot(ListingRetry, this, [this] {
+        FListingAwaited = false;
+        if (isVisible() && !FOwnSurface)
+            ShowOnOwnSurface(rect());
+    });
 }
 
 void TPaintBox::paintEvent(QPaintEvent* event)

@@ -84,11 +84,15 @@ private:
     // the window's pixels below it are older still: all of them are repainted, then the own surface is taken
     // off (for good when it can never show again).
     void RepaintByToolkit(const QRegion& region);
+    // Tries the own surface again soon while the compositor has yet to list its globals.
+    void AwaitListing();
+    static constexpr int ListingRetry = 50;  // ms
 
     bool FPaintAsked = true;
     bool FInPaint = false;
     // A repaint of the toolkit's own, which is not to reach the own surface.
     bool FToolkitOnly = false;
+    bool FListingAwaited = false;
     QPointer<QWindow> FWatchedWindow;
     QRect FFocusMark;
     // Bound once for the toolkit's connection, and kept while the window's surfaces come and go.

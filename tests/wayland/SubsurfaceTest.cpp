@@ -336,6 +336,67 @@ TEST(PaintBoxOnWeston, HiddenAndShownAgainItShowsItsChangesOnANewOwnSurface)
     EXPECT_TRUE(again.ShowsNow) << "the change did not reach the new subsurface";
 }
 
+// A compositor that lists its globals late (stopped here while the board is first drawn) gets the board on a
+// surface of its own once it answers, with nothing on the board changed meanwhile.
+TEST(PaintBoxOnWeston, AtTheStartACompositorThatListsItsGlobalsLateGetsTheBoardOnceItAnswers)
+{
+    const QRgb face = qRgb(255, 255, 0);
+    QWidget window;
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(face));
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    window.setWindowFlag(Qt::FramelessWindowHint);
+    window.resize(300, 200);
+    TPaintBox box(&window);
+    const QPoint offset(10, 12);
+    box.SetBounds(offset.x(), offset.y(), 200, 100);
+    box.OnPaint = [&](TObject*) {
+        TCanvas& c = box.Canvas;
+        c.Pen.Color = clBlack;
+        c.Brush.Color = clSilver;
+        c.Rectangle(0, 0, c.Width(), c.Height());
+        c.Brush.Color = clGreen;
+        c.RoundRect(40, 60, 92, 67, 5, 5);
+    };
+    // The board's first paint, and its first try of a surface of its own, come while weston stands still.
+    box.hide();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const std::size_t start = ReadWholeFile(ProtocolLogPath).size();
+    Server->Stop();
+    box.show();
+    // Every paint asked for so far is done before weston goes on.
+    const auto stopped = TClock::now();
+    while (TClock::now() - stopped < 300ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    Server->Continue();
+    EXPECT_EQ(ReadOwnSurfaceLog(ReadWholeFile(ProtocolLogPath), start).Made, 0)
+        << "weston answered within the wait, so the late answer was not tried";
+
+    TOwnSurfaceLog log;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            log = ReadOwnSurfaceLog(ReadWholeFile(ProtocolLogPath), start);
+            return log.Made == 1 && log.ShowsNow;
+        },
+        10s, 100ms))
+        << "no subsurface of its own after weston answered: made " << log.Made;
+    std::string why;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            std::string error;
+            const std::string path = Server->Screenshot(error);
+            const QImage shot = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+            std::remove(path.c_str());
+            return CanvasShownIn(shot, face, offset, box.Canvas.Image(), why);
+        },
+        10s, 100ms))
+        << why;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)

@@ -84,6 +84,8 @@ private:
     // the window's pixels below it are older still: all of them are repainted, then the own surface is taken
     // off (for good when it can never show again).
     void RepaintByToolkit(const QRegion& region);
+    // Under X, sends the changed pixels straight to the window; answers false where they go the toolkit's way.
+    bool PutOnWindow(const QRegion& changed);
 
     bool FPaintAsked = true;
     bool FInPaint = false;
@@ -96,4 +98,6 @@ private:
     std::unique_ptr<TSubsurface> FOwnSurface;
     // The window over which no surface of its own could be made: it is not tried again.
     QPointer<QWindow> FNoOwnSurface;
+    // The toolkit's own copy of the window, which it shows again on an expose, lacks pixels sent straight to it.
+    bool FToolkitCopyStale = false;
 };

@@ -181,9 +181,11 @@ bool TPaintBox::PutOnWindow(const QRegion& changed)
         return false;
     FToolkitCopyStale = true;
     // The toolkit's repaint would have painted and flushed the window's other pending changes with the board's
-    // (the step field of the same move): they reach the server now too, as the window handles an update request.
+    // (the step field of the same move): they reach the server now too, as the window handles an update request,
+    // and the toolkit's flush carries the board's pixels with its own in one write. What it left is sent after.
     QEvent request(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(window(), &request);
+    FlushXConnection();
     return true;
 }
 

@@ -1,4 +1,4 @@
-// One PutImage a rectangle, in bands that fit the server's request size, then a flush.
+// One PutImage a rectangle, in bands that fit the server's request size; the flush apart.
 #include "canvas/XPresent.h"
 
 #include <QGuiApplication>
@@ -81,7 +81,11 @@ bool PutOnXWindow(QWindow* window, const QImage& picture, QPoint origin, const Q
                           reinterpret_cast<const std::uint8_t*>(context.Rows.data()));
         }
     }
-    // As the toolkit's flush would, every change reaches the server before the program goes on.
-    xcb_flush(connection);
     return true;
+}
+
+void FlushXConnection()
+{
+    if (Context().Connection)
+        xcb_flush(Context().Connection);
 }

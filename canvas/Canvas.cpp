@@ -10,6 +10,27 @@
 #include "canvas/TextCache.h"
 #include "platform/Colors.h"
 
+namespace {
+
+// Whether two rectangles share a pixel; asked for every call and every rectangle drawn again.
+bool Overlap(const QRect& a, const QRect& b)
+{
+    return !a.isEmpty() && !b.isEmpty() && a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() &&
+           b.top() <= a.bottom();
+}
+
+// The part of a call's rectangle inside the image; asked for every call recorded.
+QRect Within(const QRect& r, const QRect& image)
+{
+    const int left = std::max(r.left(), image.left());
+    const int top = std::max(r.top(), image.top());
+    const int right = std::min(r.right(), image.right());
+    const int bottom = std::min(r.bottom(), image.bottom());
+    return left <= right && top <= bottom ? QRect(QPoint(left, top), QPoint(right, bottom)) : QRect();
+}
+
+}  // namespace
+
 struct TCanvas::TParts {
     TTextCache Texts;
     TRecorder Recorder;
@@ -59,7 +80,7 @@ void TCanvas::Rasterize()
     // The region's rectangles do not overlap, so each pixel meets every call once, in the calls' order.
     for (const QRect& clip : region)
         for (const TOperation& op : recorder.Queue())
-            if (op.Bounds.intersects(clip))
+            if (Overlap(op.Bounds, clip))
                 F->Raster.Execute(op, clip);
     FChanged |= region;
     recorder.Commit();
@@ -104,8 +125,9 @@ void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int x3, int y3)
     const int ew = std::min(std::abs(x3), x2 - x1);
     const int eh = std::min(std::abs(y3), y2 - y1);
     const QRect image = F->Raster.Rect();
-    TOperation op{TOperation::okShape, x1, y1, x2, y2, ew, eh, Resolve(Pen.Color).rgb(), Resolve(Brush.Color).rgb(),
-                  std::max(Pen.Width, 1), nullptr, QString(), QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)) & image};
+    const QRect bounds = Within(QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)), image);
+    TOperation op{TOperation::okShape, x1, y1, x2, y2, ew, eh, ColorToRgb(Pen.Color), ColorToRgb(Brush.Color),
+                  std::max(Pen.Width, 1), nullptr, QString(), bounds};
     const bool coversAll = ew == 0 && eh == 0 && x1 <= 0 && y1 <= 0 && x2 >= image.width() && y2 >= image.height();
     F->Recorder.Record(std::move(op), coversAll);
 }
@@ -138,8 +160,8 @@ void TCanvas::LineTo(int x, int y)
     const qreal ratio = F->Raster.Ratio();
     if (ratio != std::floor(ratio))
         bounds.adjust(-1, -1, 1, 1);
-    F->Recorder.Record(TOperation{TOperation::okLine, from.x(), from.y(), x, y, 0, 0, Resolve(Pen.Color).rgb(), 0, w,
-                                  nullptr, QString(), bounds & F->Raster.Rect()},
+    F->Recorder.Record(TOperation{TOperation::okLine, from.x(), from.y(), x, y, 0, 0, ColorToRgb(Pen.Color), 0, w,
+                                  nullptr, QString(), Within(bounds, F->Raster.Rect())},
                        false);
 }
 
@@ -154,9 +176,9 @@ void TCanvas::TextOut(int x, int y, const QString& text)
     TTextCache& texts = F->Texts;
     TFontEntry& font = texts.Entry(Font);
     const TFontEntry::TText& laid = texts.Laid(font, text);
-    const QRect cell(x, y, laid.Width, font.Metrics.height());
+    const QRect cell(x, y, laid.Width, font.Height);
     F->Recorder.Record(TOperation{TOperation::okText, x, y, x + cell.width(), y + cell.height(), 0, 0,
-                                  Resolve(Font.Color).rgb(), Resolve(Brush.Color).rgb(), 0, &font, text,
-                                  (laid.Bounds.translated(x, y) | cell) & F->Raster.Rect()},
+                                  ColorToRgb(Font.Color), ColorToRgb(Brush.Color), 0, &font, text,
+                                  Within(laid.Bounds.translated(x, y) | cell, F->Raster.Rect())},
                        false);
 }

@@ -1,6 +1,7 @@
 // Mouse events are handed on with the button and shift state; painting copies the canvas to the screen.
 #include "canvas/PaintBox.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -14,6 +15,7 @@
 
 #include "canvas/Subsurface.h"
 #include "canvas/WaylandConnection.h"
+#include "canvas/XPresent.h"
 #include "platform/Application.h"
 
 namespace {
@@ -128,7 +130,7 @@ void TPaintBox::Present()
 
 void TPaintBox::ShowChange(const QRegion& changed)
 {
-    if (!ShowOnOwnSurface(changed))
+    if (!ShowOnOwnSurface(changed) && !PutOnWindow(changed))
         RepaintByToolkit(changed);
 }
 
@@ -149,6 +151,43 @@ void TPaintBox::RepaintByToolkit(const QRegion& region)
         FOwnSurface.reset();
         FNoOwnSurface = w;
     }
+}
+
+// Under X the toolkit's repaint of a few rectangles, with its paint cycle, its copy into the window's back buffer and
+// the flush of that, costs a phase several times what the X server needs for the pixels. They go straight to the
+// window instead, on the toolkit's own connection and so in order with its requests, unless the focus frame is to
+// be drawn over them. The toolkit shows its own copy again on an expose: the surface is repainted first then.
+bool TPaintBox::PutOnWindow(const QRegion& changed)
+{
+    const qreal ratio = Canvas.Ratio();
+    const int scale = qRound(ratio);
+    QWindow* w = window()->windowHandle();
+    if (hasFocus() || scale != ratio || !w || !w->isExposed() || !parentWidget())
+        return false;
+    // Not over the controls that lie on the surface (the player's list): those stacked above it among its siblings.
+    QRegion uncovered = changed;
+    bool above = false;
+    for (QObject* child : parentWidget()->children()) {
+        const QWidget* sibling = qobject_cast<QWidget*>(child);
+        if (sibling == this)
+            above = true;
+        else if (above && sibling && sibling->isVisible() && !sibling->isWindow())
+            uncovered -= sibling->geometry().translated(-pos());
+    }
+    QRegion device;
+    for (const QRect& r : uncovered)
+        device += QRect(r.topLeft() * scale, r.size() * scale);
+    const QPoint origin = mapTo(window(), QPoint(0, 0)) * w->devicePixelRatio();
+    if (!PutOnXWindow(w, Canvas.Image(), origin, device))
+        return false;
+    FToolkitCopyStale = true;
+    // The toolkit's repaint would have painted and flushed the window's other pending changes with the board's
+    // (the step field of the same move): they reach the server now too, as the window handles an update request,
+    // and the toolkit's flush carries the board's pixels with its own in one write. What it left is sent after.
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(window(), &request);
+    FlushXConnection();
+    return true;
 }
 
 QRegion TPaintBox::DevicePixels(const QRegion& region) const
@@ -344,8 +383,14 @@ bool TPaintBox::eventFilter(QObject* watched, QEvent* event)
     // the resize and the canvas's fit.
     static const bool keptByCompositor = OnWayland();
     if (watched == FWatchedWindow && event->type() == QEvent::Expose && FWatchedWindow->isExposed() &&
-        !keptByCompositor)
+        !keptByCompositor) {
         FPaintAsked = true;
+        // Marked before the toolkit handles the expose, which then paints the surface anew before it shows it.
+        if (FToolkitCopyStale) {
+            FToolkitCopyStale = false;
+            update();
+        }
+    }
     // The toolkit takes the window's Wayland surface down when the window is hidden or its platform window goes;
     // the subsurface over it goes too, and a new one is made over the next.
     if (watched == FWatchedWindow &&

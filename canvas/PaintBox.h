@@ -87,6 +87,8 @@ private:
     // Tries the own surface again soon while the compositor has yet to list its globals.
     void AwaitListing();
     static constexpr int ListingRetry = 50;  // ms
+    // Under X, sends the changed pixels straight to the window; answers false where they go the toolkit's way.
+    bool PutOnWindow(const QRegion& changed);
 
     bool FPaintAsked = true;
     bool FInPaint = false;
@@ -100,4 +102,6 @@ private:
     std::unique_ptr<TSubsurface> FOwnSurface;
     // The window over which no surface of its own could be made: it is not tried again.
     QPointer<QWindow> FNoOwnSurface;
+    // The toolkit's own copy of the window, which it shows again on an expose, lacks pixels sent straight to it.
+    bool FToolkitCopyStale = false;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <cwchar>
 
@@ -97,6 +98,8 @@ int TRaster::Thickness(int logical) const
 void TRaster::Execute(const TOperation& op, const QRect& clip)
 {
     FClip = Device(clip) & FImage.rect();
+    FPixels = reinterpret_cast<quint32*>(FImage.bits());
+    FStride = static_cast<int>(FImage.bytesPerLine() / 4);
     switch (op.Kind) {
     case TOperation::okShape: DrawShape(op); break;
     case TOperation::okLine: DrawLine(op); break;
@@ -119,10 +122,13 @@ void TRaster::Fill(const QRect& r, QRgb pixel)
     const QRect clipped = r & FClip;
     if (clipped.isEmpty())
         return;
-    const int stride = static_cast<int>(FImage.bytesPerLine() / 4);
-    quint32* row = reinterpret_cast<quint32*>(FImage.bits()) + clipped.top() * stride + clipped.left();
-    for (int y = 0; y < clipped.height(); ++y, row += stride)
-        FillPixels(row, clipped.width(), pixel);
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+        FillRow(y, clipped.left(), clipped.right(), pixel);
+}
+
+void TRaster::FillRow(int y, int l, int r, QRgb pixel)
+{
+    FillPixels(FPixels + static_cast<std::ptrdiff_t>(y) * FStride + l, r - l + 1, pixel);
 }
 
 const TRaster::TProfile& TRaster::Profile(int width, int height, int ew, int eh, int penWidth)
@@ -179,7 +185,7 @@ void TRaster::DrawShape(const TOperation& op)
         l = std::max(x1 + l, left);
         r = std::min(x1 + r, right);
         if (l <= r)
-            Fill(QRect(l, y, r - l + 1, 1), pixel);
+            FillRow(y, l, r, pixel);
     };
     for (int y = rows.top(); y <= rows.bottom(); ++y) {
         const TSpan s = profile.Spans[y - y1];

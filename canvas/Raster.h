@@ -50,6 +50,8 @@ private:
     void DrawLine(const TOperation& op);
     void DrawText(const TOperation& op);
     void Fill(const QRect& r, QRgb pixel);
+    // One row of device pixels from l to r, inclusive, that lie within the clip.
+    void FillRow(int y, int l, int r, QRgb pixel);
 
     TTextCache& FTexts;
     QImage FImage;
@@ -59,4 +61,7 @@ private:
     const QFont* FPainterFont = nullptr;
     std::map<std::array<int, 5>, TProfile> FProfiles;
     QRect FClip;
+    // The image's pixels while a call is put on it.
+    quint32* FPixels = nullptr;
+    int FStride = 0;
 };

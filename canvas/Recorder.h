@@ -19,7 +19,7 @@ struct TOperation {
     QRgb Pen, Brush;     // a text's colour and background
     int PenWidth;
     TFontEntry* Font;
-    QString Text;
+    QString Text;        // a text's own; none for shapes and lines
     QRect Bounds;  // every pixel it may change, within the image
 
     bool operator==(const TOperation& o) const;

@@ -15,7 +15,8 @@ TFontEntry& TTextCache::Entry(const TFont& font)
         QFont f(QString::fromStdString(font.Name));
         f.setPixelSize(std::max(font.Height(), 1));
         f.setBold((font.Style & fsBold) != 0);
-        entry = std::make_shared<TFontEntry>(TFontEntry{f, QFontMetrics(f), {}});
+        const QFontMetrics metrics(f);
+        entry = std::make_shared<TFontEntry>(TFontEntry{f, metrics, metrics.height(), {}});
     }
     FFont = entry.get();
     FFontFor = font;
@@ -24,6 +25,9 @@ TFontEntry& TTextCache::Entry(const TFont& font)
 
 TFontEntry::TText& TTextCache::Laid(TFontEntry& font, const QString& text)
 {
+    // The same string, not only an equal one: its characters are where the last one's are.
+    if (FLaid && FLaidFont == &font && text.constData() == FLaidText.constData() && text.size() == FLaidText.size())
+        return *FLaid;
     auto it = font.Texts.find(text);
     if (it == font.Texts.end()) {
         TFontEntry::TText laid{QStaticText(text), font.Metrics.horizontalAdvance(text),
@@ -33,12 +37,15 @@ TFontEntry::TText& TTextCache::Laid(TFontEntry& font, const QString& text)
         laid.Layout.prepare(QTransform(), font.Font);
         it = font.Texts.insert(text, laid);
     }
+    FLaidFont = &font;
+    FLaidText = text;
+    FLaid = &*it;
     return *it;
 }
 
 bool TTextCache::FitsCell(const TFontEntry& font, const TFontEntry::TText& laid)
 {
-    return QRect(0, 0, laid.Width, font.Metrics.height()).contains(laid.Bounds);
+    return QRect(0, 0, laid.Width, font.Height).contains(laid.Bounds);
 }
 
 const QImage& TTextCache::Cell(TFontEntry& font, TFontEntry::TText& laid, QRgb text, QRgb back, qreal ratio,

@@ -15,6 +15,7 @@
 struct TFontEntry {
     QFont Font;
     QFontMetrics Metrics;
+    int Height;  // the metrics' line height, asked for every text drawn
     struct TText {
         QStaticText Layout;
         int Width;
@@ -45,4 +46,9 @@ private:
     QHash<QString, std::shared_ptr<TFontEntry>> FFonts;
     TFontEntry* FFont = nullptr;
     TFont FFontFor;
+    // The text laid out last: a label is measured and then drawn, the same string twice in a row. Kept only
+    // until the next text is laid out, which may move the texts in their table.
+    TFontEntry* FLaidFont = nullptr;
+    QString FLaidText;
+    TFontEntry::TText* FLaid = nullptr;
 };

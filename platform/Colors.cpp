@@ -121,6 +121,14 @@ QColor ColorToQColor(TColor c)
     return QColor(static_cast<int>(v & 0xFFu), static_cast<int>((v >> 8) & 0xFFu), static_cast<int>((v >> 16) & 0xFFu));
 }
 
+QRgb ColorToRgb(TColor c)
+{
+    const auto v = static_cast<std::uint32_t>(c);
+    if (IsSystemColor(c))
+        return ColorToQColor(c).rgb();
+    return qRgb(static_cast<int>(v & 0xFFu), static_cast<int>((v >> 8) & 0xFFu), static_cast<int>((v >> 16) & 0xFFu));
+}
+
 void PinProgramPalette()
 {
     // Set even where the colours are the same already: only a palette the program set outlasts a theme change.

@@ -17,3 +17,5 @@ void PinProgramPalette();
 
 // An RGB colour as it is; a system colour as its slot of the program's palette.
 QColor ColorToQColor(TColor c);
+// The same as the pixel it is drawn with; an RGB colour needs no palette for it, and a board draws many.
+QRgb ColorToRgb(TColor c);

@@ -1,5 +1,6 @@
 // The main window on an X server of its own, in a window widened to show the whole board: after every move by
-// hand and at every pause of a demonstration, what the server shows equals a whole fresh redraw.
+// hand and at every pause of a demonstration, and where another window went from over the board, what the server
+// shows equals a whole fresh redraw.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -185,6 +186,32 @@ TEST(ScreenTest, WhatTheServerShowsEqualsAFreshRedrawThroughARandomMixOfPlay)
     SetSleepHandler(previous);
     EXPECT_TRUE(fifteenShown);
     EXPECT_GT(checked, 1000);
+}
+
+// Under X the demonstration's pixels go straight to the window, so the toolkit's own copy of it, which the toolkit
+// shows again where another window went from over it, still holds the board as the toolkit last painted it.
+TEST(ScreenTest, ABoardUncoveredAfterADemonstrationShowsItsLastMove)
+{
+    TMainfrmProbe w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.btnStar->setFocus();
+    w.edtCount->setText(QStringLiteral("5"));
+    w.edtSpeed->setText(QStringLiteral("1"));
+    w.btnStar->click();
+    ASSERT_EQ(w.edtStep->text(), QStringLiteral("31"));
+    QPoint first;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WrongBoardPixels(w, ServerShot(w), first) == 0; }, 5000))
+        << "the demonstration's end never reached the server, first wrong at " << first.x() << "," << first.y();
+
+    QWidget cover;
+    cover.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    cover.setGeometry(QRect(w.PaintBoxRoverOriru->mapToGlobal(QPoint(0, 0)), w.PaintBoxRoverOriru->size()));
+    cover.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+    cover.hide();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return WrongBoardPixels(w, ServerShot(w), first) == 0; }, 5000))
+        << "the uncovered board differs from a fresh redraw, first at " << first.x() << "," << first.y();
 }
 
 }  // namespace

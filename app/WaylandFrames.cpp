@@ -14,7 +14,7 @@
 #include <qpa/qplatformwindow.h>
 #include <private/qguiapplication_p.h>
 
-#include "app/WaylandBufferIntegration.h"
+#include "app/WaylandFrames.h"
 
 namespace {
 
@@ -55,14 +55,7 @@ private:
 
 }  // namespace
 
-class TFramesWithoutGlPlugin : public QWaylandClientBufferIntegrationPlugin {
-    Q_OBJECT
-    Q_PLUGIN_METADATA(IID ROVERORIRU_BUFFER_INTEGRATION_IID FILE "WaylandFrames.json")
-public:
-    QWaylandClientBufferIntegration* create(const QString&, const QStringList&) override
-    {
-        return new TFramesWithoutGl;
-    }
-};
-
-#include "WaylandFrames.moc"
+QWaylandClientBufferIntegration* TFramesWithoutGlPlugin::create(const QString&, const QStringList&)
+{
+    return new TFramesWithoutGl;
+}

@@ -1,4 +1,4 @@
-// The two classes through which Qt's Wayland plugin (6.4 to 6.7) loads a client buffer integration, as its library exports them.
+// Qt's Wayland plugin (6.4 to 6.7): the two exported classes by which it loads a client buffer integration.
 #pragma once
 
 // Debian 12 packages no private headers of qtwayland, so the classes are declared here as Qt 6.4 to 6.7 declare them:
@@ -35,7 +35,8 @@ public:
     virtual void* nativeResourceForContext(NativeResource, QPlatformOpenGLContext*) { return nullptr; }
 };
 
-#define ROVERORIRU_BUFFER_INTEGRATION_IID "org.qt-project.Qt.WaylandClient.QWaylandClientBufferIntegrationFactoryInterface.5.3"
+#define ROVERORIRU_BUFFER_INTEGRATION_IID \
+    "org.qt-project.Qt.WaylandClient.QWaylandClientBufferIntegrationFactoryInterface.5.3"
 
 class Q_DECL_IMPORT QWaylandClientBufferIntegrationPlugin : public QObject {
 public:

@@ -1,4 +1,4 @@
-// The program's client buffer integration for Qt's Wayland plugin before 6.8: windows draw their own title bar, and no GL is started.
+// The buffer integration for Qt's Wayland plugin before 6.8 with which windows draw their title bar and no GL starts.
 //
 // Before 6.8 the plugin asks its client buffer integration whether a window may draw its own frame, and to ask it
 // starts it: the usual one, wayland-egl, initialises EGL, which loads the GL driver (with Mesa, LLVM: some 50 MB),

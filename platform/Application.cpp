@@ -135,9 +135,9 @@ void DrawFramesWithoutGl()
     if (qEnvironmentVariableIsSet("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"))
         return;
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    const bool wayland = platform.isEmpty()
-                             ? !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland"
-                             : platform.contains("wayland");
+    const bool wayland =
+        platform.isEmpty() ? !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland"
+                           : platform.contains("wayland");
     const QVersionNumber running = QVersionNumber::fromString(QLatin1String(qVersion()));
     if (!wayland || running.majorVersion() != QT_VERSION_MAJOR || running.minorVersion() != QT_VERSION_MINOR)
         return;

@@ -5,12 +5,15 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
+#include <QVersionNumber>
 #include <chrono>
 #include <clocale>
 #include <cstring>
 #include <langinfo.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 #include <wayland-client.h>
@@ -105,6 +108,53 @@ void LeaveFramesToTheCompositor()
         SetOwnSetting("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
 }
 
+#ifdef ROVERORIRU_PLUGINS_FROM_PROGRAM
+// Takes back a setting of the program's own that turned out not to apply.
+void ForgetOwnSetting(const char* name)
+{
+    auto& settings = OwnSettings();
+    for (auto at = settings.begin(); at != settings.end(); ++at)
+        if (at->first == name) {
+            qunsetenv(name);
+            settings.erase(at);
+            return;
+        }
+}
+
+const char* const FramesWithoutGl = "roveroriru-frames";
+
+// Qt's Wayland plugin before 6.8 starts its GL buffer integration (EGL, the GL driver, with Mesa LLVM: some
+// 50 MB) merely to ask it whether a window may draw its own title bar, though that bar is painted into the
+// window's shared-memory buffer like the rest. So the program brings an integration of its own that answers
+// yes and starts nothing (app/WaylandFrames.cpp), kept at the same place beside the program installed and in
+// the build tree, and selects it where the toolkit may go to Wayland: only under the Qt minor version it was
+// built against, whose interface it implements, and only when the user chose no integration. Read by the
+// toolkit at the first question about GL or frames, after the application is made.
+void DrawFramesWithoutGl()
+{
+    if (qEnvironmentVariableIsSet("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"))
+        return;
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const bool wayland =
+        platform.isEmpty() ? !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland"
+                           : platform.contains("wayland");
+    const QVersionNumber running = QVersionNumber::fromString(QLatin1String(qVersion()));
+    if (!wayland || running.majorVersion() != QT_VERSION_MAJOR || running.minorVersion() != QT_VERSION_MINOR)
+        return;
+    char program[4096];
+    const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
+    if (length <= 0)
+        return;
+    const QString folder = QFileInfo(QString::fromLocal8Bit(program, length)).path() +
+                           QLatin1String("/" ROVERORIRU_PLUGINS_FROM_PROGRAM);
+    if (!QFileInfo::exists(folder + QLatin1String("/wayland-graphics-integration-client/lib") +
+                           QLatin1String(FramesWithoutGl) + QLatin1String(".so")))
+        return;
+    QCoreApplication::addLibraryPath(folder);
+    SetOwnSetting("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", FramesWithoutGl);
+}
+#endif
+
 }  // namespace
 
 TApplication* const Application = &TheApplication;
@@ -120,6 +170,9 @@ void PrepareDisplayConnection()
     // cost a round trip to the server before each one, so they go over the connection itself. Read when the
     // toolkit connects to the X server.
     SetOwnSetting("QT_XCB_NO_MITSHM", "1");
+#ifdef ROVERORIRU_PLUGINS_FROM_PROGRAM
+    DrawFramesWithoutGl();
+#endif
 }
 
 bool OnWayland()
@@ -172,6 +225,12 @@ void TApplication::Initialize()
     // A compositor's frames are its own affair.
     FixedDialogsFrameThemselves =
         OnWayland() && qEnvironmentVariableIntValue("QT_WAYLAND_DISABLE_WINDOWDECORATION") == 0;
+#ifdef ROVERORIRU_PLUGINS_FROM_PROGRAM
+    // Where no window draws its frame, the frame question is never asked, and the toolkit's own integration
+    // starts GL only for something that draws with it.
+    if (!FixedDialogsFrameThemselves)
+        ForgetOwnSetting("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION");
+#endif
     // Qt 6.4.2's Wayland plugin may abort when a window is hidden just as its last frame comes back.
     AwaitFramesBeforeHiding();
     // The main form is released when it closes; the loop ends with it.

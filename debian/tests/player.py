@@ -4,6 +4,7 @@
 import os
 import pwd
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -81,6 +82,34 @@ def start_game(settings):
     print(f"starting '{command}' from {ENTRY} as a user with a login shell, with {settings}")
     return subprocess.Popen(["su", "--login", PLAYER, "--command", f"{settings} {command}"],
                             stdout=open(logs["the game"], "w"), stderr=subprocess.STDOUT, start_new_session=True)
+
+
+def game_process():
+    """The process id of the installed game that the player started (its program, not the login shell before it)."""
+    program = os.path.realpath(shutil.which(entry_command().split()[0], path="/usr/games:/usr/bin") or "RoverOriru")
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            if os.readlink(f"/proc/{pid}/exe") == program:
+                return int(pid)
+        except OSError:
+            continue
+    fail(f"no process runs {program}")
+
+
+def gl_libraries_mapped(pid):
+    """The GL implementation libraries mapped into a process: EGL and GLX vendor libraries, Mesa's drivers, LLVM,
+    gbm, Wayland's EGL window library and the toolkit's GL buffer integration; not the small dispatch libraries
+    (libEGL.so.1, libGLX.so.0, libOpenGL.so.0, libGLdispatch.so.0) the toolkit is linked with."""
+    found = set()
+    with open(f"/proc/{pid}/maps") as maps:
+        for line in maps:
+            path = line[line.find("/"):].strip() if "/" in line else ""
+            name = os.path.basename(path)
+            if re.search(r"/dri/|_dri\.so|libEGL_|libGLX_|libGL\.so|libGLES|libglapi|libgbm|libLLVM|libwayland-egl|"
+                         r"EglClientHwIntegration|wayland-egl\.so|libvulkan", path) and not \
+                    re.match(r"lib(EGL|GLX|OpenGL|GLdispatch)\.so", name):
+                found.add(path)
+    return sorted(found)
 
 
 def screen_rows(display, window="root"):

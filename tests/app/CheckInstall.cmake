@@ -13,7 +13,8 @@ foreach(path
     share/icons/hicolor/32x32/apps/roveroriru.png
     share/icons/hicolor/64x64/apps/roveroriru.png
     share/icons/hicolor/scalable/apps/roveroriru.svg
-    share/metainfo/org.example.roveroriru.metainfo.xml)
+    share/metainfo/org.example.roveroriru.metainfo.xml
+    ${FRAMES_PLUGIN})
   if(NOT EXISTS "${prefix}/${path}")
     message(FATAL_ERROR "not installed: ${path}")
   endif()

@@ -34,6 +34,7 @@
 #include "Processes.h"
 #include "ProtocolLog.h"
 #include "ScaledBoard.h"
+#include "TitleBar.h"
 #include "XSuite.h"
 
 namespace {
@@ -419,27 +420,6 @@ protected:
             10s, 300ms);
     }
 
-    // A title bar over a window's inside (Qt 6.4's on mutter under Wayland, and the About box's own, whose close
-    // button stands where Qt 6.4's does): for the places where Qt 6.4's bar puts close, maximise and minimise,
-    // from the right end, how many pixels of each stand out from the bar's face.
-    // Each place is 18 pixels square, 5 apart, the first 8 pixels from the frame's right end (Qt's frame is 3
-    // wide), centred 15 pixels above the inside.
-    static std::array<int, 3> TitleBarGlyphs(const QImage& shot, int insideRight, int insideTop)
-    {
-        const QRgb face = shot.pixel(insideRight - 120, insideTop - 28);
-        std::array<int, 3> glyphs{};
-        for (std::size_t i = 0; i < glyphs.size(); ++i) {
-            const int right = insideRight + 3 - 8 - static_cast<int>(i) * 23;
-            for (int y = insideTop - 24; y < insideTop - 6; ++y)
-                for (int x = right - 17; x <= right; ++x) {
-                    const QRgb c = shot.pixel(x, y);
-                    if (std::abs(qRed(c) - qRed(face)) + std::abs(qGreen(c) - qGreen(face)) +
-                            std::abs(qBlue(c) - qBlue(face)) > 150)
-                        ++glyphs[i];
-                }
-        }
-        return glyphs;
-    }
     // A place's middle on the screen: 0 close, 1 maximise, 2 minimise.
     static QPoint TitleBarButton(const QRect& inside, int place)
     {
@@ -538,11 +518,13 @@ protected:
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
 
-    void ExpectNoGlMapped()
+    // linked: a library that another one loaded here links with, not loaded for GL.
+    void ExpectNoGlMapped(const std::string& linked = std::string())
     {
         std::string list;
         for (const std::string& path : GlLibrariesMapped(FProgram.Pid()))
-            list += "\n  " + path;
+            if (linked.empty() || path.find(linked) == std::string::npos)
+                list += "\n  " + path;
         EXPECT_TRUE(list.empty()) << "GL libraries mapped into the program:" << list;
     }
 
@@ -579,15 +561,15 @@ TEST_P(Desktop, WindowShowsItsTitleAndAppIdAndKeepsItsMinimumSize)
         const std::string requests = RequestsOf(Title);
         ASSERT_FALSE(requests.empty()) << "no window was given the title " << Title;
         EXPECT_NE(requests.find(".set_app_id(\"" + entry.toStdString() + "\")"), std::string::npos) << requests;
+        // mutter leaves the frame to the window, which the toolkit draws in shared memory without GL. On GNOME
+        // the toolkit loads its GTK platform theme, and GTK links with Wayland's small EGL window library.
+        ExpectNoGlMapped("/libwayland-egl.so");
 #if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
         {
             // The main window's title bar offers all three buttons. Its inside's top is found by the close
             // glyph's crossing, 15 pixels below the bar's top, above the menu bar's empty right end.
             const QImage shot = Shot();
-            const int middle = client.right() + 3 - 8 - 9;
-            int crossing = FSurface.y() - 1;
-            while (crossing > FSurface.y() - 80 && qGray(shot.pixel(middle, crossing)) > 100)
-                --crossing;
+            const int crossing = TitleBarCloseCrossing(shot, client.right(), FSurface.y() - 3);
             const auto glyphs = TitleBarGlyphs(shot, client.right(), crossing + 15);
             std::cout << "[ " << GetParam().Name << " ] main window's title bar, pixels of close, maximise, minimise: "
                       << glyphs[0] << ", " << glyphs[1] << ", " << glyphs[2] << "\n";

@@ -16,6 +16,7 @@
 
 #include "ProtocolLog.h"
 #include "ScaledBoard.h"
+#include "TitleBar.h"
 #include "VictoryText.h"
 #include "XSuite.h"
 
@@ -317,15 +318,26 @@ TEST_P(Wayland, WindowShowsTheStartPositionOnWholeDevicePixels)
     EXPECT_EQ(shot.width(), 1280 * scale) << "the screen shot is at the output's own pixels";
     ExpectStartPosition(shot, scale);
     ExpectOwnSurface();
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // weston leaves the window's frame to the program. Qt 6.8 draws that frame without its GL buffer
-    // integration, so nothing of GL is loaded here either (Qt 6.4 needs it for the frame, and keeps it).
+    // weston leaves the window's frame to the program, and the toolkit draws it in the window's shared memory:
+    // the title bar with its three buttons stands above the menu bar, and nothing of GL is loaded for it (Qt 6.4
+    // would load it to ask whether the window may draw a frame, but for the program's own buffer integration).
+    TScaledBoard board(shot, scale);
+    ASSERT_TRUE(board.Locate());
+    const int insideRight = board.Left() + scale * 746 - 1;
+    const int crossing = TitleBarCloseCrossing(shot, insideRight, board.Top() - scale * 3, scale);
+    const auto glyphs = TitleBarGlyphs(shot, insideRight, crossing + scale * 15 - (scale - 1), scale);
+    std::printf("[ scale %d ] title bar, pixels of close, maximise, minimise: %d, %d, %d\n", scale, glyphs[0],
+                glyphs[1], glyphs[2]);
+    // A glyph is a thin figure on the bar's face; a place filled with another colour is no button.
+    for (const int pixels : glyphs) {
+        EXPECT_GE(pixels, 10 * scale * scale) << "a button is missing from the window's title bar";
+        EXPECT_LE(pixels, 100 * scale * scale) << "no title bar: its buttons' places are not on a face of their own";
+    }
     const std::vector<std::string> gl = GlLibrariesMapped(FProgram.Pid());
     std::string list;
     for (const std::string& path : gl)
         list += "\n  " + path;
     EXPECT_TRUE(gl.empty()) << "GL libraries mapped into the program:" << list;
-#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, Wayland, ::testing::Values(1, 2),

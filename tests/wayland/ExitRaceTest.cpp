@@ -2,6 +2,7 @@
 // so that its stop meets the read the main thread prepared for it: with the program's preparation for the end of
 // the connection every run ends; without it the teardown hangs on that read.
 #include <gtest/gtest.h>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -52,8 +53,12 @@ TEST_F(ExitRace, EveryRunEndsWithThePreparationForTheEnd)
 // this fails, and the preparation may be kept to the versions that need it.
 TEST_F(ExitRace, WithoutItATeardownHangsOnAReadTheMainThreadPrepared)
 {
+    // The race needs the reader thread waiting to be woken as the program ends; a loaded machine, whose weston
+    // answers late, keeps it reading instead for a while. So the runs go on until one hangs, for a minute.
+    const auto until = std::chrono::steady_clock::now() + 60s;
     TCommandResult hung;
-    for (int run = 1; run <= Runs && !hung.Started; ++run) {
+    int run = 1;
+    for (; !hung.Started && std::chrono::steady_clock::now() < until; ++run) {
         TCommandResult result = Run(false);
         ASSERT_TRUE(result.Started);
         ASSERT_TRUE(Has(result, "ready\n")) << "run " << run << ": the window never drew; output:\n" << result.Output;
@@ -63,7 +68,7 @@ TEST_F(ExitRace, WithoutItATeardownHangsOnAReadTheMainThreadPrepared)
             ASSERT_TRUE(Has(result, "ended\n") && result.Signal == 0 && result.ExitCode == 0)
                 << "run " << run << ": signal " << result.Signal << ", exit code " << result.ExitCode;
     }
-    ASSERT_TRUE(hung.Started) << "no teardown of " << Runs << " hung";
+    ASSERT_TRUE(hung.Started) << "no teardown of " << run - 1 << " in a minute hung";
     EXPECT_TRUE(Has(hung, "hang\n"));
     EXPECT_TRUE(Has(hung, "prepared and never read or cancelled, by main thread:\n")) << hung.Output;
     EXPECT_NE(hung.Output.find("QWaylandDisplay13flushRequests"), std::string::npos) << hung.Output;

@@ -270,19 +270,25 @@ bool CanvasShownIn(const QImage& shot, QRgb face, QPoint offset, const QImage& c
     return true;
 }
 
-TEST(PaintBoxOnWeston, HiddenAndShownAgainItShowsItsChangesOnANewOwnSurface)
+// A frameless window of one face colour with a drawing surface at `offset` in it.
+void FaceWindow(QWidget& window, QRgb face, TPaintBox& box, QPoint offset)
 {
-    const QRgb face = qRgb(0, 255, 255);
-    QWidget window;
     QPalette palette = window.palette();
     palette.setColor(QPalette::Window, QColor(face));
     window.setPalette(palette);
     window.setAutoFillBackground(true);
     window.setWindowFlag(Qt::FramelessWindowHint);
     window.resize(300, 200);
+    box.SetBounds(offset.x(), offset.y(), 200, 100);
+}
+
+TEST(PaintBoxOnWeston, HiddenAndShownAgainItShowsItsChangesOnANewOwnSurface)
+{
+    const QRgb face = qRgb(0, 255, 255);
+    QWidget window;
     TPaintBox box(&window);
     const QPoint offset(10, 12);
-    box.SetBounds(offset.x(), offset.y(), 200, 100);
+    FaceWindow(window, face, box, offset);
     int disk = 20;
     const auto draw = [&] {
         TCanvas& c = box.Canvas;
@@ -342,15 +348,9 @@ TEST(PaintBoxOnWeston, AtTheStartACompositorThatListsItsGlobalsLateGetsTheBoardO
 {
     const QRgb face = qRgb(255, 255, 0);
     QWidget window;
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, QColor(face));
-    window.setPalette(palette);
-    window.setAutoFillBackground(true);
-    window.setWindowFlag(Qt::FramelessWindowHint);
-    window.resize(300, 200);
     TPaintBox box(&window);
     const QPoint offset(10, 12);
-    box.SetBounds(offset.x(), offset.y(), 200, 100);
+    FaceWindow(window, face, box, offset);
     box.OnPaint = [&](TObject*) {
         TCanvas& c = box.Canvas;
         c.Pen.Color = clBlack;

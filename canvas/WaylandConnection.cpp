@@ -56,22 +56,10 @@ std::unique_ptr<TWaylandConnection> TWaylandConnection::Of(QWindow* window, TClo
 
 void TWaylandConnection::DispatchToolkitEvents(QWindow* window)
 {
-    wl_display* display = DisplayOf(window);
-    if (!display)
-        return;
-    // As the toolkit's own dispatch: what is queued first, then what the socket holds; a failed connection is the
-    // toolkit's to find.
-    while (wl_display_prepare_read(display) != 0)
-        if (wl_display_dispatch_pending(display) < 0)
-            return;
-    pollfd fd = {wl_display_get_fd(display), POLLIN, 0};
-    if (poll(&fd, 1, 0) > 0) {
-        if (wl_display_read_events(display) < 0)
-            return;
-    } else {
-        wl_display_cancel_read(display);
-    }
-    wl_display_dispatch_pending(display);
+    // The toolkit's frame thread reads the connection whenever something comes, into every queue: what is there
+    // is dispatched, with no read of our own, which would wait for that thread.
+    if (wl_display* display = DisplayOf(window))
+        wl_display_dispatch_pending(display);
 }
 
 void TWaylandConnection::Listed(void* data, wl_callback* callback, uint32_t)

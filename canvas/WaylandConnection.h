@@ -19,8 +19,8 @@ class TWaylandConnection {
 public:
     using TClock = std::chrono::steady_clock;
 
-    // Hands the toolkit's own event queue what the compositor has sent on the window's connection, read now
-    // without waiting, as the toolkit's loop would; nothing where the window is not on Wayland.
+    // Dispatches the toolkit's own event queue, what has been read of the window's connection, as the toolkit's
+    // loop would; nothing where the window is not on Wayland.
     static void DispatchToolkitEvents(QWindow* window);
 
     // Bound over the connection the toolkit shows the window on, waiting for the compositor's list of globals

@@ -34,7 +34,12 @@ void TMainfrm::btnStarClick(TObject*)
     // nor keep up with an event for each: it hears of the list, the step count and the board once, at the end.
     clbRecord->BeginUpdate();
     edtStep->BeginUpdate();
+    FStepSurface->Begin();
+    FRecordSurface->Begin();
     Hanoi(FDiskCount, *FPegs[1], *FPegs[2], *FPegs[3]);
+    FRecordSurface->End();
+    FStepSurface->End();
+    Refresh(this);
     edtStep->EndUpdate();
     clbRecord->EndUpdate();
     BoardChanged(BoardText());
@@ -57,6 +62,8 @@ void TMainfrm::MoveDisk(THaulm& from, THaulm& to)
     edtStep->setText(IntToStr(FDemoStep));
     clbRecord->Add(QStringLiteral("Step ") + IntToStr(FDemoStep) + QStringLiteral(": ") +
                    QString::fromStdString(from.FName) + QStringLiteral(" -> ") + QString::fromStdString(to.FName));
+    FStepSurface->Changed();
+    FRecordSurface->Changed();
     const unsigned pause = static_cast<unsigned>(FSpeed / 3);
 
     LiftTopDisk(PegIndex(from));

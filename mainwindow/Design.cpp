@@ -67,6 +67,8 @@ TMainfrm::TMainfrm(QWidget* parent) : QMainWindow(parent)
     Mainfrm = this;
     InstallBoardAccessibility();
     CreateControls();
+    FStepSurface = std::make_unique<TControlSurface>(edtStep);
+    FRecordSurface = std::make_unique<TControlSurface>(clbRecord);
     Timer1->SetEnabled(true);
     FormCreate(this);
     SetAccessibleNames();

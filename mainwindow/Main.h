@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "canvas/ControlSurface.h"
 #include "canvas/PaintBox.h"
 #include "model/Haulm.h"
 #include "platform/CheckListBox.h"
@@ -188,6 +189,10 @@ protected:
     void ShowSelectedPeg();
 
     int FDemoStep = 0;
+    // The step count and the demonstration's list change with every move: during a demonstration they are shown
+    // apart from the window, which the toolkit then need not repaint for them.
+    std::unique_ptr<TControlSurface> FStepSurface;
+    std::unique_ptr<TControlSurface> FRecordSurface;
     int FSpeed = 0;
     TDisk FLiftedDisk;
     int FTargetPeg = 0;

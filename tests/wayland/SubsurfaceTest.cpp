@@ -1,11 +1,14 @@
 // The board's own surface on a headless weston that stops answering: every showing returns (at once, once a wait
 // has run out), a change that did not reach the surface is kept, and when weston answers again the surface shows
 // the whole latest picture, on the screen as on the canvas. And the drawing surface in a window hidden and shown
-// again: a new subsurface over the window's new Wayland surface, read from this process's own protocol log.
+// again: a new subsurface over the window's new Wayland surface, read from this process's own protocol log. And a
+// control shown apart: its changes on the screen as the toolkit paints them, with no repaint of the window, and
+// handed back to the toolkit when weston stops answering.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QPalette>
 #include <QTest>
 #include <QWidget>
@@ -14,15 +17,22 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <regex>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "Processes.h"
 #include "ProtocolLog.h"
+#include "canvas/ControlSurface.h"
 #include "canvas/PaintBox.h"
+#include "canvas/Refresh.h"
 #include "canvas/Subsurface.h"
 #include "canvas/WaylandConnection.h"
 #include "platform/Colors.h"
 #include "platform/DisplayExit.h"
+#include "platform/CheckListBox.h"
+#include "platform/Edit.h"
 #include "platform/PendingFrame.h"
 
 namespace {
@@ -334,6 +344,140 @@ TEST(PaintBoxOnWeston, HiddenAndShownAgainItShowsItsChangesOnANewOwnSurface)
     EXPECT_GE(again.Shown, 1);
     EXPECT_EQ(again.Hidden, 0);
     EXPECT_TRUE(again.ShowsNow) << "the change did not reach the new subsurface";
+}
+
+// A window with an edit field and a list in a group box, as the step field and the demonstration's list are, each
+// shown apart; the window found on the screen by its face.
+class ControlsApart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QPalette palette = FWindow.palette();
+        palette.setColor(QPalette::Window, QColor(Face));
+        FWindow.setPalette(palette);
+        FWindow.setAutoFillBackground(true);
+        FWindow.setWindowFlag(Qt::FramelessWindowHint);
+        FWindow.resize(300, 200);
+        FField.setGeometry(20, 30, 110, 21);
+        // As the step field: no cursor blinks in it.
+        FField.setReadOnly(true);
+        // The twin lies just below the window's bottom edge, where nothing of it is seen or repainted.
+        for (auto [box, list, top] : {std::tuple(&FBox, &FList, 10), std::tuple(&FTwinBox, &FTwin, 200)}) {
+            box->setGeometry(140, top, 150, 180);
+            list->setGeometry(2, 16, 140, 120);
+            list->setFrameStyle(QFrame::NoFrame);
+            list->SetColor(clAppWorkSpace);
+            list->SetItemHeight(14);
+            list->SetBevel(TBevelCut::bvLowered, TBevelCut::bvRaised);
+        }
+        FWindow.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&FWindow));
+        ASSERT_EQ(Wrong(), "");
+    }
+
+    void TearDown() override { Server->Continue(); }
+
+    // A step of a demonstration: the count and a line more.
+    void Step(int step)
+    {
+        FField.setText(QString::number(step * 111));
+        for (TCheckListBox* list : {&FList, &FTwin})
+            list->Add(QStringLiteral("Step %1: X -> Z").arg(step));
+        for (TControlSurface* apart : {&FFieldApart, &FListApart})
+            apart->Changed();
+        Refresh(&FWindow);
+    }
+
+    // Where the screen differs from the controls as the toolkit paints them (the list as its twin, never apart, is
+    // painted: a control apart leaves its children out of a grab); empty once it shows them exactly. While
+    // they are apart the toolkit's loop does not run, as in a demonstration: what it would change of them of its own
+    // (a scroll bar shown later) is shown with their next change.
+    std::string Wrong(bool loop = true)
+    {
+        std::string why;
+        const bool shown = PollUntil(
+            [&] {
+                if (loop)
+                    QCoreApplication::processEvents();
+                std::string error;
+                const std::string path = Server->Screenshot(error);
+                const QImage shot = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+                std::remove(path.c_str());
+                for (auto [control, painter] : {std::pair<QWidget*, QWidget*>(&FField, &FField),
+                                                std::pair<QWidget*, QWidget*>(&FList, &FTwin)}) {
+                    const QImage painted = painter->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                    if (!CanvasShownIn(shot, Face, control->mapTo(&FWindow, QPoint(0, 0)), painted, why)) {
+                        why = control->metaObject()->className() + (": " + why);
+                        return false;
+                    }
+                }
+                return true;
+            },
+            10s, 100ms);
+        return shown ? std::string() : why;
+    }
+
+    // The commits of the window's own Wayland surface in the protocol log from byte `from` on, that surface being
+    // the parent of the subsurfaces made there.
+    static int WindowCommits(std::size_t from)
+    {
+        const std::string log = ReadWholeFile(ProtocolLogPath).substr(from);
+        static const std::regex made(
+            R"(get_subsurface\(new id wl_subsurface[@#]\d+, wl_surface[@#]\d+, wl_surface[@#](\d+)\))");
+        std::smatch m;
+        if (!std::regex_search(log, m, made))
+            return -1;
+        const std::regex commit(" -> wl_surface[@#]" + m[1].str() + R"(\.commit\()");
+        return static_cast<int>(std::distance(std::sregex_iterator(log.begin(), log.end(), commit), std::sregex_iterator()));
+    }
+
+    static constexpr QRgb Face = qRgb(255, 255, 0);
+    QWidget FWindow;
+    TEdit FField{QStringLiteral("0"), &FWindow};
+    QGroupBox FBox{&FWindow};
+    TCheckListBox FList{&FBox};
+    QGroupBox FTwinBox{&FWindow};
+    TCheckListBox FTwin{&FTwinBox};
+    TControlSurface FFieldApart{&FField};
+    TControlSurface FListApart{&FList};
+};
+
+TEST_F(ControlsApart, TheirChangesReachTheScreenWithoutARepaintOfTheWindowAndStayThereAfterTheEnd)
+{
+    const std::size_t before = ReadWholeFile(ProtocolLogPath).size();
+    for (TControlSurface* apart : {&FFieldApart, &FListApart}) {
+        apart->Begin();
+        ASSERT_TRUE(apart->Apart()) << "a control was not shown on a surface of its own";
+    }
+    // More lines than the list shows: its scroll bar changes too.
+    for (int step = 1; step <= 12; ++step)
+        Step(step);
+    EXPECT_EQ(Wrong(false), "") << "on their own surfaces";
+    // One commit puts the subsurfaces in place; the changes need none.
+    EXPECT_EQ(WindowCommits(before), 1) << "the toolkit repainted the window for the controls' changes";
+    FFieldApart.End();
+    FListApart.End();
+    Refresh(&FWindow);
+    EXPECT_FALSE(FFieldApart.Apart() || FListApart.Apart());
+    EXPECT_EQ(Wrong(), "") << "shown by the toolkit again";
+}
+
+TEST_F(ControlsApart, WhileTheCompositorStandsStillTheirChangesGoToTheToolkitAfterABoundedWait)
+{
+    FFieldApart.Begin();
+    FListApart.Begin();
+    ASSERT_TRUE(FFieldApart.Apart() && FListApart.Apart());
+    Server->Stop();
+    // Once the buffers are out a change waits for one a bounded time, then goes the toolkit's way: the loop ends.
+    int step = 0;
+    while ((FFieldApart.Apart() || FListApart.Apart()) && step < 40)
+        Step(++step);
+    EXPECT_FALSE(FFieldApart.Apart() || FListApart.Apart()) << "every change reached a stopped compositor";
+    EXPECT_GE(step, 2) << "a change went the toolkit's way while free buffers were left";
+    EXPECT_TRUE(FField.updatesEnabled() && FList.updatesEnabled()) << "a control handed back is not the toolkit's";
+    Step(++step);
+    Server->Continue();
+    EXPECT_EQ(Wrong(), "") << "the latest change is not on the screen";
 }
 
 }  // namespace

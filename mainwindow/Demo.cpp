@@ -35,9 +35,7 @@ void TMainfrm::btnStarClick(TObject*)
     clbRecord->BeginUpdate();
     edtStep->BeginUpdate();
     FStepSurface->Begin();
-    FRecordSurface->Begin();
     Hanoi(FDiskCount, *FPegs[1], *FPegs[2], *FPegs[3]);
-    FRecordSurface->End();
     FStepSurface->End();
     Refresh(this);
     edtStep->EndUpdate();
@@ -63,7 +61,6 @@ void TMainfrm::MoveDisk(THaulm& from, THaulm& to)
     clbRecord->Add(QStringLiteral("Step ") + IntToStr(FDemoStep) + QStringLiteral(": ") +
                    QString::fromStdString(from.FName) + QStringLiteral(" -> ") + QString::fromStdString(to.FName));
     FStepSurface->Changed();
-    FRecordSurface->Changed();
     const unsigned pause = static_cast<unsigned>(FSpeed / 3);
 
     LiftTopDisk(PegIndex(from));

@@ -189,10 +189,10 @@ protected:
     void ShowSelectedPeg();
 
     int FDemoStep = 0;
-    // The step count and the demonstration's list change with every move: during a demonstration they are shown
-    // apart from the window, which the toolkit then need not repaint for them.
+    // The step count changes with every move: during a demonstration it is shown apart from the window, which the
+    // toolkit then need not repaint for it. The list's picture changes only while its first lines fill it and its
+    // scroll bar's handle shrinks, at the start of a long demonstration: that is left to the toolkit.
     std::unique_ptr<TControlSurface> FStepSurface;
-    std::unique_ptr<TControlSurface> FRecordSurface;
     int FSpeed = 0;
     TDisk FLiftedDisk;
     int FTargetPeg = 0;

@@ -31,7 +31,8 @@ public:
     // The toolkit shows the control again from the next Refresh of its window on, which repaints it and then takes
     // the subsurface off.
     void End();
-    // Whether its changes go to its own surface now.
+    // Whether it has a surface of its own, from Begin until the Refresh that takes it off (after End, or once its
+    // changes went back to the toolkit).
     bool Apart() const { return FSurface != nullptr; }
 
     // For Refresh: what the controls over the window handed to their surfaces sent on, waiting for room on the

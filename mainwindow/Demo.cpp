@@ -36,8 +36,11 @@ void TMainfrm::btnStarClick(TObject*)
     edtStep->BeginUpdate();
     FStepSurface->Begin();
     Hanoi(FDiskCount, *FPegs[1], *FPegs[2], *FPegs[3]);
+    // The step field is the toolkit's again: repainted there before its own surface goes.
+    const bool apart = FStepSurface->Apart();
     FStepSurface->End();
-    Refresh(this);
+    if (apart)
+        Refresh(this);
     edtStep->EndUpdate();
     clbRecord->EndUpdate();
     BoardChanged(BoardText());

@@ -49,20 +49,25 @@ const QRgb Magenta = qRgb(255, 0, 255);
 const QPoint Offset(10, 12);
 const QSize PictureSize(200, 100);
 
+// A frameless window of 300 x 200 (its surface starts at its inside), whose face, in a colour no picture here has,
+// marks where it lies on the screen.
+void FaceWindow(QWidget& window, QRgb face)
+{
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(face));
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    window.setWindowFlag(Qt::FramelessWindowHint);
+    window.resize(300, 200);
+}
+
 // One window for the suite: a window closed on weston fades out and would be found again in the next shots.
 class OwnSurface : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         FWindow = new QWidget;
-        // The window's face, in a colour the picture never has, marks where the window lies on the screen.
-        QPalette magenta = FWindow->palette();
-        magenta.setColor(QPalette::Window, QColor(Magenta));
-        FWindow->setPalette(magenta);
-        FWindow->setAutoFillBackground(true);
-        // No frame of the toolkit's round it: the window's surface starts at its inside.
-        FWindow->setWindowFlag(Qt::FramelessWindowHint);
-        FWindow->resize(300, 200);
+        FaceWindow(*FWindow, Magenta);
         FWindow->show();
         if (!QTest::qWaitForWindowExposed(FWindow))
             return;
@@ -284,12 +289,7 @@ TEST(PaintBoxOnWeston, HiddenAndShownAgainItShowsItsChangesOnANewOwnSurface)
 {
     const QRgb face = qRgb(0, 255, 255);
     QWidget window;
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, QColor(face));
-    window.setPalette(palette);
-    window.setAutoFillBackground(true);
-    window.setWindowFlag(Qt::FramelessWindowHint);
-    window.resize(300, 200);
+    FaceWindow(window, face);
     TPaintBox box(&window);
     const QPoint offset(10, 12);
     box.SetBounds(offset.x(), offset.y(), 200, 100);
@@ -352,12 +352,7 @@ class ControlsApart : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QPalette palette = FWindow.palette();
-        palette.setColor(QPalette::Window, QColor(Face));
-        FWindow.setPalette(palette);
-        FWindow.setAutoFillBackground(true);
-        FWindow.setWindowFlag(Qt::FramelessWindowHint);
-        FWindow.resize(300, 200);
+        FaceWindow(FWindow, Face);
         FField.setGeometry(20, 30, 110, 21);
         // As the step field: no cursor blinks in it.
         FField.setReadOnly(true);

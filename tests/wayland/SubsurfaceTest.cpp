@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
-#include <regex>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -413,17 +412,25 @@ protected:
     }
 
     // The commits of the window's own Wayland surface in the protocol log from byte `from` on, that surface being
-    // the parent of the subsurfaces made there.
+    // the parent of the subsurfaces made there: the last object a get_subsurface request names.
     static int WindowCommits(std::size_t from)
     {
         const std::string log = ReadWholeFile(ProtocolLogPath).substr(from);
-        static const std::regex made(
-            R"(get_subsurface\(new id wl_subsurface[@#]\d+, wl_surface[@#]\d+, wl_surface[@#](\d+)\))");
-        std::smatch m;
-        if (!std::regex_search(log, m, made))
+        const std::size_t made = log.find("get_subsurface(");
+        const std::size_t end = log.find(')', made);
+        if (made == std::string::npos || end == std::string::npos)
             return -1;
-        const std::regex commit(" -> wl_surface[@#]" + m[1].str() + R"(\.commit\()");
-        return static_cast<int>(std::distance(std::sregex_iterator(log.begin(), log.end(), commit), std::sregex_iterator()));
+        const std::string request = log.substr(made, end - made);
+        const std::size_t id = request.find_last_of("@#");
+        if (id == std::string::npos)
+            return -1;
+        int commits = 0;
+        for (const char* mark : {"@", "#"}) {
+            const std::string commit = " -> wl_surface" + (mark + request.substr(id + 1)) + ".commit(";
+            for (std::size_t at = log.find(commit); at != std::string::npos; at = log.find(commit, at + 1))
+                ++commits;
+        }
+        return commits;
     }
 
     static constexpr QRgb Face = qRgb(255, 255, 0);

@@ -9,8 +9,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
 #include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
 #include <qpa/qplatformnativeinterface.h>
 #include <sys/resource.h>
 #include <wayland-client.h>
@@ -27,6 +32,41 @@ long PeakResidentKilobytes()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// The resident memory at the end of a run by what is mapped, largest first: which buffers, libraries and heaps make
+// up the peak. Mappings of one name are summed, with their count (a pool's buffers are mappings of one name).
+void PrintResidentByMapping()
+{
+    std::ifstream smaps("/proc/self/smaps");
+    std::map<std::string, std::pair<long, int>> byName;
+    std::string line;
+    std::string name;
+    while (std::getline(smaps, line)) {
+        const bool header = !line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+                            line.find('-') < line.find(' ');
+        if (header) {
+            // address perms offset dev inode [name]
+            std::size_t at = 0;
+            for (int field = 0; field < 5 && at != std::string::npos; ++field)
+                at = line.find_first_not_of(' ', line.find(' ', at));
+            name = at == std::string::npos ? std::string("[anonymous]") : line.substr(at);
+            const std::size_t slash = name.rfind('/');
+            if (slash != std::string::npos && name.compare(0, 6, "/memfd") != 0)
+                name = name.substr(slash + 1);
+            ++byName[name].second;
+        } else if (line.compare(0, 4, "Rss:") == 0) {
+            byName[name].first += std::atol(line.c_str() + 4);
+        }
+    }
+    std::vector<std::pair<long, std::string>> sorted;
+    for (const auto& [n, v] : byName)
+        sorted.emplace_back(v.first, n + " x" + std::to_string(v.second));
+    std::sort(sorted.rbegin(), sorted.rend());
+    std::printf("  resident at the end by mapping (MB):");
+    for (std::size_t i = 0; i < sorted.size() && i < 10; ++i)
+        std::printf(" %s %.1f;", sorted[i].second.c_str(), sorted[i].first / 1024.0);
+    std::printf("\n");
 }
 
 double Seconds(std::chrono::steady_clock::duration d)
@@ -231,6 +271,7 @@ int Phase(TMainfrm& form, int count = 12)
                 qRound(form.height() * form.devicePixelRatioF()), form.PaintBoxRoverOriru->width(),
                 form.PaintBoxRoverOriru->height(), PeakResidentKilobytes() / 1024.0, moves, total,
                 total / (moves * 3) * 1e6);
+    PrintResidentByMapping();
     return form.edtStep->text() == QString::number(moves) ? 0 : 1;
 }
 

@@ -5,7 +5,10 @@
 #include <QEvent>
 #include <QWidget>
 
+#include "canvas/ControlSurface.h"
 #include "canvas/PaintBox.h"
+#include "canvas/WaylandConnection.h"
+#include "platform/Application.h"
 
 void Refresh(QWidget* form)
 {
@@ -17,10 +20,21 @@ void Refresh(QWidget* form)
             box->RunPaintHandler();
     }
     QWidget* window = form->window();
-    if (!window->isVisible())
+    if (!window->isVisible()) {
+        TControlSurface::TakeOffHandedBack(window);
         return;
-    // The toolkit repaints all pending regions of a window, then flushes them, when the window handles
-    // an update request; sending it now does that before we return.
+    }
+    // On Wayland the toolkit learns that the compositor has given one of its window buffers back only when it
+    // handles its events, which its loop does and a program holding itself (the demonstration) does not: each
+    // repaint then finds every buffer out and makes another, up to five of the whole window's size, before it waits
+    // and handles them all at once. Handed them first, it paints into one given back.
+    static const bool wayland = OnWayland();
+    if (wayland)
+        TWaylandConnection::DispatchToolkitEvents(window->windowHandle());
+    TControlSurface::FlushShown(window);
+    // The toolkit repaints all pending regions of a window, then flushes them, when the window handles an update
+    // request; sending it now does that before we return.
     QEvent request(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(window, &request);
+    TControlSurface::TakeOffHandedBack(window);
 }

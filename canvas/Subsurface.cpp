@@ -194,7 +194,8 @@ void TSubsurface::Outdate(const QRegion& changed)
     FSinceShown += changed;
 }
 
-bool TSubsurface::Show(const QImage& picture, const QRegion& changed, const std::function<void(QPainter&)>& overlay)
+bool TSubsurface::Show(const QImage& picture, const QRegion& changed, const std::function<void(QPainter&)>& overlay,
+                       bool flush)
 {
     // Whether shown or not, no buffer has the change yet.
     Outdate(changed);
@@ -241,7 +242,7 @@ bool TSubsurface::Show(const QImage& picture, const QRegion& changed, const std:
     FShown = true;
     // As the X server gets every request before a pause, so does the compositor, unless it reads nothing: what
     // is left goes with the next flush.
-    if (!FConnection.Flush(started + LongestWait))
+    if (flush && !FConnection.Flush(started + LongestWait))
         FUnanswered = true;
     return true;
 }

@@ -50,7 +50,9 @@ public:
     // False when no buffer came back within LongestWait (at once while the compositor has not answered since
     // the last such wait) or none can be made: the change is then the toolkit's to show, and every buffer keeps
     // it to be brought up to date with it later.
-    bool Show(const QImage& picture, const QRegion& changed, const std::function<void(QPainter&)>& overlay);
+    // With flush false the request waits for the caller's next flush of the connection.
+    bool Show(const QImage& picture, const QRegion& changed, const std::function<void(QPainter&)>& overlay,
+              bool flush = true);
     // A change shown by the toolkit alone: every buffer lacks it.
     void Outdate(const QRegion& changed);
     // Takes the picture off the screen (no buffer attached), so that the window below shows through until the

@@ -54,6 +54,14 @@ std::unique_ptr<TWaylandConnection> TWaylandConnection::Of(QWindow* window, TClo
     return connection;
 }
 
+void TWaylandConnection::DispatchToolkitEvents(QWindow* window)
+{
+    // The toolkit's frame thread reads the connection whenever something comes, into every queue: what is there
+    // is dispatched, with no read of our own, which would wait for that thread.
+    if (wl_display* display = DisplayOf(window))
+        wl_display_dispatch_pending(display);
+}
+
 void TWaylandConnection::Listed(void* data, wl_callback* callback, uint32_t)
 {
     wl_callback_destroy(callback);

@@ -19,6 +19,10 @@ class TWaylandConnection {
 public:
     using TClock = std::chrono::steady_clock;
 
+    // Dispatches the toolkit's own event queue, what has been read of the window's connection, as the toolkit's
+    // loop would; nothing where the window is not on Wayland.
+    static void DispatchToolkitEvents(QWindow* window);
+
     // Bound over the connection the toolkit shows the window on, waiting for the compositor's list of globals
     // until the deadline at most; empty where there is no such connection (another platform).
     static std::unique_ptr<TWaylandConnection> Of(QWindow* window, TClock::time_point deadline);

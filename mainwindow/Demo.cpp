@@ -34,7 +34,13 @@ void TMainfrm::btnStarClick(TObject*)
     // nor keep up with an event for each: it hears of the list, the step count and the board once, at the end.
     clbRecord->BeginUpdate();
     edtStep->BeginUpdate();
+    FStepSurface->Begin();
     Hanoi(FDiskCount, *FPegs[1], *FPegs[2], *FPegs[3]);
+    // The step field is the toolkit's again: repainted there before its own surface goes.
+    const bool apart = FStepSurface->Apart();
+    FStepSurface->End();
+    if (apart)
+        Refresh(this);
     edtStep->EndUpdate();
     clbRecord->EndUpdate();
     BoardChanged(BoardText());
@@ -57,6 +63,7 @@ void TMainfrm::MoveDisk(THaulm& from, THaulm& to)
     edtStep->setText(IntToStr(FDemoStep));
     clbRecord->Add(QStringLiteral("Step ") + IntToStr(FDemoStep) + QStringLiteral(": ") +
                    QString::fromStdString(from.FName) + QStringLiteral(" -> ") + QString::fromStdString(to.FName));
+    FStepSurface->Changed();
     const unsigned pause = static_cast<unsigned>(FSpeed / 3);
 
     LiftTopDisk(PegIndex(from));

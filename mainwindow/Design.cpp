@@ -67,6 +67,7 @@ TMainfrm::TMainfrm(QWidget* parent) : QMainWindow(parent)
     Mainfrm = this;
     InstallBoardAccessibility();
     CreateControls();
+    FStepSurface = std::make_unique<TControlSurface>(edtStep);
     Timer1->SetEnabled(true);
     FormCreate(this);
     SetAccessibleNames();

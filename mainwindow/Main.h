@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "canvas/ControlSurface.h"
 #include "canvas/PaintBox.h"
 #include "model/Haulm.h"
 #include "platform/CheckListBox.h"
@@ -188,6 +189,10 @@ protected:
     void ShowSelectedPeg();
 
     int FDemoStep = 0;
+    // The step count changes with every move: during a demonstration it is shown apart from the window, which the
+    // toolkit then need not repaint for it. The list's picture changes only while its first lines fill it and its
+    // scroll bar's handle shrinks, at the start of a long demonstration: that is left to the toolkit.
+    std::unique_ptr<TControlSurface> FStepSurface;
     int FSpeed = 0;
     TDisk FLiftedDisk;
     int FTargetPeg = 0;

@@ -1,18 +1,23 @@
-// The requests of the log followed line by line: which wl_surface is a subsurface's, and what each commit attached.
+// The requests of the log followed line by line: which wl_surface is the board's subsurface's, and what each commit
+// attached.
 #include "ProtocolLog.h"
 
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 TOwnSurfaceLog ReadOwnSurfaceLog(const std::string& log, std::size_t from)
 {
     static const std::regex request(R"( -> (\w+)[@#](\d+)\.(\w+)\((.*)\)\s*$)");
-    static const std::regex object(R"(wl_surface[@#](\d+))");
+    static const std::regex objects(R"(wl_surface[@#](\d+).*wl_surface[@#](\d+))");
     enum class TAttached { Nothing, Buffer, None };
-    // The subsurfaces' surfaces, by id, with what was attached since their last commit.
+    // The board's subsurfaces' surfaces, by id, with what was attached since their last commit.
     std::map<std::string, TAttached> subsurfaces;
+    // The window surfaces that have one: the board's is the first made over a window surface; controls shown apart
+    // during a demonstration come later.
+    std::set<std::string> parents;
     bool lastShown = false;
     TOwnSurfaceLog result;
     std::size_t at = 0;
@@ -32,7 +37,7 @@ TOwnSurfaceLog ReadOwnSurfaceLog(const std::string& log, std::size_t from)
         const std::string interface = m[1], id = m[2], name = m[3], args = m[4];
         if (interface == "wl_subcompositor" && name == "get_subsurface") {
             std::smatch surface;
-            if (std::regex_search(args, surface, object)) {
+            if (std::regex_search(args, surface, objects) && parents.insert(surface[2]).second) {
                 subsurfaces[surface[1]] = TAttached::Nothing;
                 lastShown = false;
                 if (counted)
@@ -42,6 +47,9 @@ TOwnSurfaceLog ReadOwnSurfaceLog(const std::string& log, std::size_t from)
         }
         if (interface != "wl_surface")
             continue;
+        // An id the window's next surface may take again.
+        if (name == "destroy")
+            parents.erase(id);
         const auto it = subsurfaces.find(id);
         if (it == subsurfaces.end())
             continue;

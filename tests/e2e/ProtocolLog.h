@@ -1,5 +1,6 @@
 // What a program's protocol log (WAYLAND_DEBUG=client, on its standard error) tells of the board's own surface:
-// the subsurfaces made, and the pictures committed on them.
+// the subsurfaces made, and the pictures committed on them. The board's is the first subsurface made over a window
+// surface; those of the controls shown apart during a demonstration are left out.
 #pragma once
 
 #include <cstddef>

@@ -1,11 +1,14 @@
 // The board's own surface on a headless weston that stops answering: every showing returns (at once, once a wait
 // has run out), a change that did not reach the surface is kept, and when weston answers again the surface shows
 // the whole latest picture, on the screen as on the canvas. And the drawing surface in a window hidden and shown
-// again: a new subsurface over the window's new Wayland surface, read from this process's own protocol log.
+// again: a new subsurface over the window's new Wayland surface, read from this process's own protocol log. And a
+// control shown apart: its changes on the screen as the toolkit paints them, with no repaint of the window, and
+// handed back to the toolkit when weston stops answering.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QPalette>
 #include <QTest>
 #include <QWidget>
@@ -15,14 +18,20 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "Processes.h"
 #include "ProtocolLog.h"
+#include "canvas/ControlSurface.h"
 #include "canvas/PaintBox.h"
+#include "canvas/Refresh.h"
 #include "canvas/Subsurface.h"
 #include "canvas/WaylandConnection.h"
 #include "platform/Colors.h"
 #include "platform/DisplayExit.h"
+#include "platform/CheckListBox.h"
+#include "platform/Edit.h"
 #include "platform/PendingFrame.h"
 
 namespace {
@@ -39,20 +48,25 @@ const QRgb Magenta = qRgb(255, 0, 255);
 const QPoint Offset(10, 12);
 const QSize PictureSize(200, 100);
 
+// A frameless window of 300 x 200 (its surface starts at its inside), whose face, in a colour no picture here has,
+// marks where it lies on the screen.
+void FaceWindow(QWidget& window, QRgb face)
+{
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(face));
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    window.setWindowFlag(Qt::FramelessWindowHint);
+    window.resize(300, 200);
+}
+
 // One window for the suite: a window closed on weston fades out and would be found again in the next shots.
 class OwnSurface : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         FWindow = new QWidget;
-        // The window's face, in a colour the picture never has, marks where the window lies on the screen.
-        QPalette magenta = FWindow->palette();
-        magenta.setColor(QPalette::Window, QColor(Magenta));
-        FWindow->setPalette(magenta);
-        FWindow->setAutoFillBackground(true);
-        // No frame of the toolkit's round it: the window's surface starts at its inside.
-        FWindow->setWindowFlag(Qt::FramelessWindowHint);
-        FWindow->resize(300, 200);
+        FaceWindow(*FWindow, Magenta);
         FWindow->show();
         if (!QTest::qWaitForWindowExposed(FWindow))
             return;
@@ -270,25 +284,14 @@ bool CanvasShownIn(const QImage& shot, QRgb face, QPoint offset, const QImage& c
     return true;
 }
 
-// A frameless window of one face colour with a drawing surface at `offset` in it.
-void FaceWindow(QWidget& window, QRgb face, TPaintBox& box, QPoint offset)
-{
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, QColor(face));
-    window.setPalette(palette);
-    window.setAutoFillBackground(true);
-    window.setWindowFlag(Qt::FramelessWindowHint);
-    window.resize(300, 200);
-    box.SetBounds(offset.x(), offset.y(), 200, 100);
-}
-
 TEST(PaintBoxOnWeston, HiddenAndShownAgainItShowsItsChangesOnANewOwnSurface)
 {
     const QRgb face = qRgb(0, 255, 255);
     QWidget window;
+    FaceWindow(window, face);
     TPaintBox box(&window);
     const QPoint offset(10, 12);
-    FaceWindow(window, face, box, offset);
+    box.SetBounds(offset.x(), offset.y(), 200, 100);
     int disk = 20;
     const auto draw = [&] {
         TCanvas& c = box.Canvas;
@@ -342,15 +345,153 @@ TEST(PaintBoxOnWeston, HiddenAndShownAgainItShowsItsChangesOnANewOwnSurface)
     EXPECT_TRUE(again.ShowsNow) << "the change did not reach the new subsurface";
 }
 
+// A window with an edit field and a list in a group box, as the step field and the demonstration's list are, each
+// shown apart; the window found on the screen by its face.
+class ControlsApart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FaceWindow(FWindow, Face);
+        FField.setGeometry(20, 30, 110, 21);
+        // As the step field: no cursor blinks in it.
+        FField.setReadOnly(true);
+        // The twin lies just below the window's bottom edge, where nothing of it is seen or repainted.
+        for (auto [box, list, top] : {std::tuple(&FBox, &FList, 10), std::tuple(&FTwinBox, &FTwin, 200)}) {
+            box->setGeometry(140, top, 150, 180);
+            list->setGeometry(2, 16, 140, 120);
+            list->setFrameStyle(QFrame::NoFrame);
+            list->SetColor(clAppWorkSpace);
+            list->SetItemHeight(14);
+            list->SetBevel(TBevelCut::bvLowered, TBevelCut::bvRaised);
+        }
+        FWindow.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&FWindow));
+        ASSERT_EQ(Wrong(), "");
+    }
+
+    void TearDown() override { Server->Continue(); }
+
+    // A step of a demonstration: the count and a line more.
+    void Step(int step)
+    {
+        FField.setText(QString::number(step * 111));
+        for (TCheckListBox* list : {&FList, &FTwin})
+            list->Add(QStringLiteral("Step %1: X -> Z").arg(step));
+        for (TControlSurface* apart : {&FFieldApart, &FListApart})
+            apart->Changed();
+        Refresh(&FWindow);
+    }
+
+    // Where the screen differs from the controls as the toolkit paints them (the list as its twin, never apart, is
+    // painted: a control apart leaves its children out of a grab); empty once it shows them exactly. While
+    // they are apart the toolkit's loop does not run, as in a demonstration: what it would change of them of its own
+    // (a scroll bar shown later) is shown with their next change.
+    std::string Wrong(bool loop = true)
+    {
+        std::string why;
+        const bool shown = PollUntil(
+            [&] {
+                if (loop)
+                    QCoreApplication::processEvents();
+                std::string error;
+                const std::string path = Server->Screenshot(error);
+                const QImage shot = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+                std::remove(path.c_str());
+                for (auto [control, painter] : {std::pair<QWidget*, QWidget*>(&FField, &FField),
+                                                std::pair<QWidget*, QWidget*>(&FList, &FTwin)}) {
+                    const QImage painted = painter->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                    if (!CanvasShownIn(shot, Face, control->mapTo(&FWindow, QPoint(0, 0)), painted, why)) {
+                        why = control->metaObject()->className() + (": " + why);
+                        return false;
+                    }
+                }
+                return true;
+            },
+            10s, 100ms);
+        return shown ? std::string() : why;
+    }
+
+    // The commits of the window's own Wayland surface in the protocol log from byte `from` on, that surface being
+    // the parent of the subsurfaces made there: the last object a get_subsurface request names.
+    static int WindowCommits(std::size_t from)
+    {
+        const std::string log = ReadWholeFile(ProtocolLogPath).substr(from);
+        const std::size_t made = log.find("get_subsurface(");
+        const std::size_t end = log.find(')', made);
+        if (made == std::string::npos || end == std::string::npos)
+            return -1;
+        const std::string request = log.substr(made, end - made);
+        const std::size_t id = request.find_last_of("@#");
+        if (id == std::string::npos)
+            return -1;
+        int commits = 0;
+        for (const char* mark : {"@", "#"}) {
+            const std::string commit = " -> wl_surface" + (mark + request.substr(id + 1)) + ".commit(";
+            for (std::size_t at = log.find(commit); at != std::string::npos; at = log.find(commit, at + 1))
+                ++commits;
+        }
+        return commits;
+    }
+
+    static constexpr QRgb Face = qRgb(255, 255, 0);
+    QWidget FWindow;
+    TEdit FField{QStringLiteral("0"), &FWindow};
+    QGroupBox FBox{&FWindow};
+    TCheckListBox FList{&FBox};
+    QGroupBox FTwinBox{&FWindow};
+    TCheckListBox FTwin{&FTwinBox};
+    TControlSurface FFieldApart{&FField};
+    TControlSurface FListApart{&FList};
+};
+
+TEST_F(ControlsApart, TheirChangesReachTheScreenWithoutARepaintOfTheWindowAndStayThereAfterTheEnd)
+{
+    const std::size_t before = ReadWholeFile(ProtocolLogPath).size();
+    for (TControlSurface* apart : {&FFieldApart, &FListApart}) {
+        apart->Begin();
+        ASSERT_TRUE(apart->Apart()) << "a control was not shown on a surface of its own";
+    }
+    // More lines than the list shows: its scroll bar changes too.
+    for (int step = 1; step <= 12; ++step)
+        Step(step);
+    EXPECT_EQ(Wrong(false), "") << "on their own surfaces";
+    // One commit puts the subsurfaces in place; the changes need none.
+    EXPECT_EQ(WindowCommits(before), 1) << "the toolkit repainted the window for the controls' changes";
+    FFieldApart.End();
+    FListApart.End();
+    Refresh(&FWindow);
+    EXPECT_FALSE(FFieldApart.Apart() || FListApart.Apart());
+    EXPECT_EQ(Wrong(), "") << "shown by the toolkit again";
+}
+
+TEST_F(ControlsApart, WhileTheCompositorStandsStillTheirChangesGoToTheToolkitAfterABoundedWait)
+{
+    FFieldApart.Begin();
+    FListApart.Begin();
+    ASSERT_TRUE(FFieldApart.Apart() && FListApart.Apart());
+    Server->Stop();
+    // Once the buffers are out a change waits for one a bounded time, then goes the toolkit's way: the loop ends.
+    int step = 0;
+    while ((FFieldApart.Apart() || FListApart.Apart()) && step < 40)
+        Step(++step);
+    EXPECT_FALSE(FFieldApart.Apart() || FListApart.Apart()) << "every change reached a stopped compositor";
+    EXPECT_GE(step, 2) << "a change went the toolkit's way while free buffers were left";
+    EXPECT_TRUE(FField.updatesEnabled() && FList.updatesEnabled()) << "a control handed back is not the toolkit's";
+    Step(++step);
+    Server->Continue();
+    EXPECT_EQ(Wrong(), "") << "the latest change is not on the screen";
+}
+
 // A compositor that lists its globals late (stopped here while the board is first drawn) gets the board on a
 // surface of its own once it answers, with nothing on the board changed meanwhile.
 TEST(PaintBoxOnWeston, AtTheStartACompositorThatListsItsGlobalsLateGetsTheBoardOnceItAnswers)
 {
     const QRgb face = qRgb(255, 255, 0);
     QWidget window;
+    FaceWindow(window, face);
     TPaintBox box(&window);
     const QPoint offset(10, 12);
-    FaceWindow(window, face, box, offset);
+    box.SetBounds(offset.x(), offset.y(), 200, 100);
     box.OnPaint = [&](TObject*) {
         TCanvas& c = box.Canvas;
         c.Pen.Color = clBlack;

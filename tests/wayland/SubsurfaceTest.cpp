@@ -284,6 +284,35 @@ bool CanvasShownIn(const QImage& shot, QRgb face, QPoint offset, const QImage& c
     return true;
 }
 
+// A silver board with a green disk at `disk`.
+void DrawBoardWithDisk(TCanvas& c, int disk)
+{
+    c.Pen.Color = clBlack;
+    c.Brush.Color = clSilver;
+    c.Rectangle(0, 0, c.Width(), c.Height());
+    c.Brush.Color = clGreen;
+    c.RoundRect(disk, 60, disk + 52, 67, 5, 5);
+}
+
+// Waits, with the toolkit's loop running as the program's does, until the screen shows the surface's canvas in the
+// window of that face; empty then, else why not.
+std::string CanvasShownOnScreen(QRgb face, QPoint offset, TPaintBox& box)
+{
+    std::string why;
+    return PollUntil(
+               [&] {
+                   QCoreApplication::processEvents();
+                   std::string error;
+                   const std::string path = Server->Screenshot(error);
+                   const QImage shot = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+                   std::remove(path.c_str());
+                   return CanvasShownIn(shot, face, offset, box.Canvas.Image(), why);
+               },
+               10s, 100ms)
+               ? std::string()
+               : why;
+}
+
 TEST(PaintBoxOnWeston, HiddenAndShownAgainItShowsItsChangesOnANewOwnSurface)
 {
     const QRgb face = qRgb(0, 255, 255);
@@ -293,29 +322,9 @@ TEST(PaintBoxOnWeston, HiddenAndShownAgainItShowsItsChangesOnANewOwnSurface)
     const QPoint offset(10, 12);
     box.SetBounds(offset.x(), offset.y(), 200, 100);
     int disk = 20;
-    const auto draw = [&] {
-        TCanvas& c = box.Canvas;
-        c.Pen.Color = clBlack;
-        c.Brush.Color = clSilver;
-        c.Rectangle(0, 0, c.Width(), c.Height());
-        c.Brush.Color = clGreen;
-        c.RoundRect(disk, 60, disk + 52, 67, 5, 5);
-    };
+    const auto draw = [&] { DrawBoardWithDisk(box.Canvas, disk); };
     box.OnPaint = [&](TObject*) { draw(); };
-    const auto shown = [&] {
-        std::string why;
-        return PollUntil(
-                   [&] {
-                       std::string error;
-                       const std::string path = Server->Screenshot(error);
-                       const QImage shot = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
-                       std::remove(path.c_str());
-                       return CanvasShownIn(shot, face, offset, box.Canvas.Image(), why);
-                   },
-                   10s, 100ms)
-                   ? std::string()
-                   : why;
-    };
+    const auto shown = [&] { return CanvasShownOnScreen(face, offset, box); };
     const auto moveDisk = [&](int to) {
         disk = to;
         draw();
@@ -492,14 +501,7 @@ TEST(PaintBoxOnWeston, AtTheStartACompositorThatListsItsGlobalsLateGetsTheBoardO
     TPaintBox box(&window);
     const QPoint offset(10, 12);
     box.SetBounds(offset.x(), offset.y(), 200, 100);
-    box.OnPaint = [&](TObject*) {
-        TCanvas& c = box.Canvas;
-        c.Pen.Color = clBlack;
-        c.Brush.Color = clSilver;
-        c.Rectangle(0, 0, c.Width(), c.Height());
-        c.Brush.Color = clGreen;
-        c.RoundRect(40, 60, 92, 67, 5, 5);
-    };
+    box.OnPaint = [&](TObject*) { DrawBoardWithDisk(box.Canvas, 40); };
     // The board's first paint, and its first try of a surface of its own, come while weston stands still.
     box.hide();
     window.show();
@@ -524,18 +526,7 @@ TEST(PaintBoxOnWeston, AtTheStartACompositorThatListsItsGlobalsLateGetsTheBoardO
         },
         10s, 100ms))
         << "no subsurface of its own after weston answered: made " << log.Made;
-    std::string why;
-    EXPECT_TRUE(PollUntil(
-        [&] {
-            QCoreApplication::processEvents();
-            std::string error;
-            const std::string path = Server->Screenshot(error);
-            const QImage shot = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
-            std::remove(path.c_str());
-            return CanvasShownIn(shot, face, offset, box.Canvas.Image(), why);
-        },
-        10s, 100ms))
-        << why;
+    EXPECT_EQ(CanvasShownOnScreen(face, offset, box), "");
 }
 
 }  // namespace

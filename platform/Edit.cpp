@@ -2,11 +2,15 @@
 // read-only field out of the user's hands keeps a picture of its panel, so that a new value draws only its text.
 #include "platform/Edit.h"
 
+#include <algorithm>
+
 #include <QAccessible>
 #include <QEvent>
 #include <QPainter>
 #include <QStyleOptionFrame>
 #include <QtMath>
+#include <QtWidgets/private/qlineedit_p.h>
+#include <QtWidgets/private/qwidgetlinecontrol_p.h>
 
 #include "platform/Accessible.h"
 #include "platform/Bevel.h"
@@ -70,8 +74,8 @@ bool TEdit::PaintsQuickly() const
     QStyleOptionFrame panel;
     initStyleOption(&panel);
     // Whole: the toolkit scrolls a text once its width, rounded, and one more pixel do not fit.
-    const int room = TextClip(panel).width() - 2 * TextIndent;
-    return qCeil(QFontMetricsF(font()).horizontalAdvance(text())) + 1 <= room;
+    const QWidgetLineControl* control = QLineEditPrivate::get(const_cast<TEdit*>(this))->control;
+    return qRound(control->naturalTextWidth()) + 1 <= TextClip(panel).width() - 2 * TextIndent;
 }
 
 void TEdit::paintEvent(QPaintEvent* event)
@@ -95,16 +99,44 @@ void TEdit::paintEvent(QPaintEvent* event)
     painter.drawPixmap(0, 0, Panel(panel, device));
     painter.resetTransform();
 
-    // The text where the toolkit puts it: centred down by its line height, its baseline at the font's ascent.
+    // The text where the toolkit puts it, drawn from the toolkit's own layout of it: centred down by its line
+    // height, its baseline kept where the font's puts it. The toolkit's scroll positions, by which it maps the
+    // mouse and a screen reader's questions to characters, are kept as its painting would leave them.
+    QLineEditPrivate* d = QLineEditPrivate::get(this);
     const QRect clip = TextClip(panel);
     const QFontMetrics metrics = fontMetrics();
-    const QFontMetricsF exact(font());
-    const int lineHeight = qMax(metrics.boundingRect(text()).height(), metrics.height());
-    const int top = clip.y() + (clip.height() - lineHeight + 1) / 2;
+    const int lineHeight = qMax(InkHeight(metrics), metrics.height());
+    d->vscroll = clip.y() + (clip.height() - lineHeight + 1) / 2;
+    d->hscroll = 0;
     painter.setClipRect(clip);
     painter.setPen(palette().text().color());
-    painter.drawText(QPointF(clip.x() + TextIndent, top - (qRound(exact.ascent()) - metrics.ascent()) + exact.ascent()),
-                     text());
+    d->control->draw(&painter, QPoint(clip.x() + TextIndent, d->vscroll - (d->control->ascent() - metrics.ascent())),
+                     clip, QWidgetLineControl::DrawText);
+}
+
+int TEdit::InkHeight(const QFontMetrics& metrics)
+{
+    const QString shown = text();
+    const bool digits = std::all_of(shown.begin(), shown.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
+    if (!digits || shown.isEmpty())
+        return metrics.boundingRect(shown).height();
+    // Each digit is one glyph at the baseline, so the text's extent down is the union of its digits' own: kept
+    // for the font, the toolkit need not lay the text out again to measure it.
+    if (FDigitFont != font()) {
+        FDigitFont = font();
+        const QFontMetricsF exact(FDigitFont);
+        for (int digit = 0; digit < 10; ++digit) {
+            const QRectF ink = exact.boundingRect(QString(QChar(u'0' + digit)));
+            FDigitInk[digit] = {ink.top(), ink.bottom()};
+        }
+    }
+    qreal top = 0;
+    qreal bottom = 0;
+    for (const QChar ch : shown) {
+        top = qMin(top, FDigitInk[ch.unicode() - u'0'].first);
+        bottom = qMax(bottom, FDigitInk[ch.unicode() - u'0'].second);
+    }
+    return qRound(bottom - top);
 }
 
 void TEdit::changeEvent(QEvent* event)

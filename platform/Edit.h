@@ -2,6 +2,10 @@
 // pixels itself, and a run of changes made in one go reaches a screen reader as one.
 #pragma once
 
+#include <array>
+#include <utility>
+
+#include <QFont>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QStyle>
@@ -36,11 +40,16 @@ protected:
 private:
     // Where the toolkit puts the text: the style's contents rectangle less the text margins.
     QRect TextClip(const QStyleOptionFrame& panel) const;
+    // The height of the text's glyphs together, as the toolkit measures it to place the text.
+    int InkHeight(const QFontMetrics& metrics);
     // The panel and the line border in device pixels, for a painter whose device transform is deviceTransform.
     const QPixmap& Panel(const QStyleOptionFrame& panel, const QTransform& deviceTransform);
 
     int FUpdating = 0;
     QString FTextBeforeUpdate;
+    // The extent up and down of each digit in the font they were measured in.
+    QFont FDigitFont;
+    std::array<std::pair<qreal, qreal>, 10> FDigitInk{};
     // What the kept panel was painted for.
     struct TPanelKey {
         QSize Size;

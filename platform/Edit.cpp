@@ -101,7 +101,7 @@ void TEdit::paintEvent(QPaintEvent* event)
 
     // The text where the toolkit puts it, drawn from the toolkit's own layout of it: centred down by its line
     // height, its baseline kept where the font's puts it. The toolkit's scroll positions, by which it maps the
-    // mouse and a screen reader's questions to characters, are kept as its painting would leave them.
+    // mouse to characters, are left as its painting would leave them.
     QLineEditPrivate* d = QLineEditPrivate::get(this);
     const QRect clip = TextClip(panel);
     const QFontMetrics metrics = fontMetrics();

@@ -1,4 +1,5 @@
-// The control's part of the window drawn by the toolkit's own painting into an image, shown on a subsurface.
+// The control's part of the window drawn by the toolkit's own painting into an image, shown on a subsurface, or
+// under X its changed pixels put on the window.
 #include "canvas/ControlSurface.h"
 
 #include <QWindow>
@@ -7,7 +8,9 @@
 
 #include "canvas/Subsurface.h"
 #include "canvas/WaylandConnection.h"
+#include "canvas/XPresent.h"
 #include "platform/Application.h"
+#include "platform/Edit.h"
 
 namespace {
 
@@ -15,6 +18,33 @@ std::vector<TControlSurface*>& ShownApart()
 {
     static std::vector<TControlSurface*> apart;
     return apart;
+}
+
+// The smallest rectangle holding every pixel in which two pictures of one size differ.
+QRect Differing(const QImage& a, const QImage& b)
+{
+    int left = a.width();
+    int right = -1;
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        if (std::equal(p, p + a.width(), q))
+            continue;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        int x = 0;
+        while (p[x] == q[x])
+            ++x;
+        left = std::min(left, x);
+        x = a.width() - 1;
+        while (p[x] == q[x])
+            --x;
+        right = std::max(right, x);
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 }  // namespace
@@ -52,8 +82,13 @@ bool TControlSurface::Placement(QPoint& position, int& scale) const
 
 void TControlSurface::Begin()
 {
-    if (FSurface)
+    if (Apart())
         return;
+    static const bool wayland = OnWayland();
+    if (!wayland) {
+        BeginOnX();
+        return;
+    }
     QPoint position;
     int scale = 0;
     if (!Placement(position, scale))
@@ -80,11 +115,50 @@ void TControlSurface::Begin()
     ShownApart().push_back(this);
 }
 
+bool TControlSurface::PlacementOnX(QPoint& position, int& scale) const
+{
+    if (!FControl || !FControl->isVisible())
+        return false;
+    QWidget* top = FControl->window();
+    QWindow* w = top->windowHandle();
+    if (!w || !w->handle() || !w->isExposed())
+        return false;
+    const qreal ratio = w->devicePixelRatio();
+    scale = qRound(ratio);
+    if (scale != ratio)
+        return false;
+    position = FControl->mapTo(top, QPoint(0, 0)) * scale;
+    return true;
+}
+
+void TControlSurface::BeginOnX()
+{
+    QPoint position;
+    int scale = 0;
+    if (!PlacementOnX(position, scale))
+        return;
+    QImage picture(FControl->size() * scale, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(scale);
+    // Nothing is put yet: this only asks whether the window takes the picture's pixels as they lie.
+    if (!PutOnXWindow(FControl->window()->windowHandle(), picture, position, QRegion()))
+        return;
+    FPicture = picture;
+    FSent = QImage();
+    FPosition = position;
+    FScale = scale;
+    FOnX = true;
+    // The toolkit's copy of the window keeps the control as it was until End hands it back; only an exposure
+    // shows that copy again, and exposures are handled once the run has given the loop back.
+    FControl->setUpdatesEnabled(false);
+    FHandedBack = false;
+    ShownApart().push_back(this);
+}
+
 void TControlSurface::Changed()
 {
-    if (!FSurface || FHandedBack)
+    if (!Apart() || FHandedBack)
         return;
-    if (Show())
+    if (FOnX ? ShowOnX() : Show())
         FUnflushed = true;
     else
         HandBack();
@@ -99,6 +173,37 @@ bool TControlSurface::Show()
         !FSurface->Covers(top->windowHandle()) ||
         FPicture.size() != FControl->size() * top->windowHandle()->devicePixelRatio())
         return false;
+    Draw();
+    // On its way with the next flush of the connection, the board's in the same step or Refresh's.
+    return FSurface->Show(FPicture, QRegion(FPicture.rect()), {}, false);
+}
+
+bool TControlSurface::ShowOnX()
+{
+    QPoint position;
+    int scale = 0;
+    QWidget* top = FControl ? FControl->window() : nullptr;
+    if (!top || !PlacementOnX(position, scale) || position != FPosition || scale != FScale ||
+        FPicture.size() != FControl->size() * scale)
+        return false;
+    Draw();
+    const QRect changed = FSent.isNull() ? FPicture.rect() : Differing(FPicture, FSent);
+    // Queued behind the toolkit's requests, on its way with the board's flush in the same step or Refresh's.
+    if (!changed.isEmpty() && !PutOnXWindow(top->windowHandle(), FPicture, FPosition, changed))
+        return false;
+    // The picture sent is kept to compare the next with; the next drawing covers every pixel of the other.
+    if (FSent.isNull())
+        FSent = FPicture.copy();
+    else
+        std::swap(FPicture, FSent);
+    return true;
+}
+
+void TControlSurface::Draw()
+{
+    // An edit field that paints the short way is drawn so straight away, without the toolkit's drawing around it.
+    if (auto* edit = qobject_cast<TEdit*>(FControl.data()); edit && edit->DrawQuickly(FPicture))
+        return;
     // Drawn as the toolkit draws it; the control covers every pixel of its own. A drawing leaves out the children
     // whose updates are off: for this one they are on, by their attribute alone, which asks the toolkit for no
     // repaint.
@@ -111,8 +216,6 @@ bool TControlSurface::Show()
     FControl->render(&FPicture, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     for (QWidget* child : off)
         child->setAttribute(Qt::WA_UpdatesDisabled, true);
-    // On its way with the next flush of the connection, the board's in the same step or Refresh's.
-    return FSurface->Show(FPicture, QRegion(FPicture.rect()), {}, false);
 }
 
 void TControlSurface::HandBack()
@@ -125,7 +228,7 @@ void TControlSurface::HandBack()
 
 void TControlSurface::End()
 {
-    if (FSurface && !FHandedBack)
+    if (Apart() && !FHandedBack)
         HandBack();
 }
 
@@ -134,8 +237,11 @@ void TControlSurface::FlushShown(QWidget* window)
     for (TControlSurface* s : ShownApart())
         if (s->FUnflushed && s->FControl && s->FControl->window() == window) {
             s->FUnflushed = false;
-            // A compositor that reads nothing for this long gets what is left with the next flush.
-            s->FConnection->Flush(TWaylandConnection::TClock::now() + TSubsurface::LongestWait);
+            if (s->FOnX)
+                FlushXConnection();
+            else
+                // A compositor that reads nothing for this long gets what is left with the next flush.
+                s->FConnection->Flush(TWaylandConnection::TClock::now() + TSubsurface::LongestWait);
         }
 }
 
@@ -147,6 +253,8 @@ void TControlSurface::TakeOffHandedBack(QWidget* window)
         if (s->FHandedBack && (!s->FControl || s->FControl->window() == window)) {
             apart.erase(apart.begin() + static_cast<std::ptrdiff_t>(i));
             s->FSurface.reset();
+            s->FOnX = false;
+            s->FSent = QImage();
             s->FUnflushed = false;
             s->FHandedBack = false;
         } else {

@@ -1,5 +1,6 @@
-// A control shown on a Wayland surface of its own while a run that holds the program changes it at every step, so
-// that the toolkit need not repaint its window for it.
+// A control shown apart from the toolkit's repaint while a run that holds the program changes it at every step, so
+// that the toolkit need not repaint its window for it: natively on Wayland on a surface of its own, under X its
+// changed pixels sent straight to the window as the board's are.
 #pragma once
 
 #include <QImage>
@@ -19,21 +20,23 @@ public:
     TControlSurface& operator=(const TControlSurface&) = delete;
 
     // From here until End the control's changes are shown on a subsurface of the window, where the window is
-    // natively on Wayland at a whole scale and the compositor offers what it takes; the toolkit leaves the
-    // control's pixels in its window as they were. Elsewhere nothing changes: the toolkit shows the control. Meant
+    // natively on Wayland at a whole scale and the compositor offers what it takes, or under X at a whole scale
+    // written straight to the window; the toolkit leaves the control's pixels in its window as they were.
+    // Elsewhere nothing changes: the toolkit shows the control. Meant
     // for a run that holds the program: what the toolkit's loop would change of the control of its own (a scroll
     // bar shown by a queued call) reaches the screen with the next Changed or End.
     void Begin();
     // The control has changed: it is drawn and handed to its surface now, on its way with the next flush of the
     // connection (the board's, or the next Refresh's at the latest); where its surface fails (no buffer back within
-    // the surface's wait) it is handed back to the toolkit, which repaints it in the next Refresh.
+    // the surface's wait; under X, the window gone) it is handed back to the toolkit, which repaints it in the next
+    // Refresh.
     void Changed();
     // The toolkit shows the control again from the next Refresh of its window on, which repaints it and then takes
     // the subsurface off.
     void End();
-    // Whether it has a surface of its own, from Begin until the Refresh that takes it off (after End, or once its
-    // changes went back to the toolkit).
-    bool Apart() const { return FSurface != nullptr; }
+    // Whether it is shown apart, from Begin until the Refresh that takes it off (after End, or once its changes
+    // went back to the toolkit).
+    bool Apart() const { return FSurface != nullptr || FOnX; }
 
     // For Refresh: what the controls over the window handed to their surfaces sent on, waiting for room on the
     // socket for the surface's longest wait at most.
@@ -46,8 +49,16 @@ private:
     // Where the control lies in the window surface's coordinates, and the window's buffer scale; false where its
     // own surface cannot show it (another platform, a fractional scale, not exposed).
     bool Placement(QPoint& position, int& scale) const;
+    // Under X: where the control lies in the window's pixels and the window's scale; false where the window is not
+    // exposed or its scale is fractional.
+    bool PlacementOnX(QPoint& position, int& scale) const;
+    void BeginOnX();
+    // Draws the control into the picture as the toolkit draws it.
+    void Draw();
     // Draws the control and hands it to its surface, unflushed; false where that surface cannot show it.
     bool Show();
+    // Under X: draws the control and queues the pixels that changed since the last picture sent, unflushed.
+    bool ShowOnX();
     // Its changes go to the toolkit again; the surface stays until the toolkit's repaint has reached the screen.
     void HandBack();
 
@@ -59,6 +70,9 @@ private:
     int FScale = 0;
     // The window's pixels where the control lies, drawn as the toolkit draws them.
     QImage FPicture;
+    // Under X: shown by writing to the window, and the picture last sent (none before the first, which goes whole).
+    bool FOnX = false;
+    QImage FSent;
     bool FUnflushed = false;
     bool FHandedBack = false;
 };

@@ -80,17 +80,29 @@ bool TEdit::PaintsQuickly() const
 
 void TEdit::paintEvent(QPaintEvent* event)
 {
-    if (!PaintsQuickly()) {
-        PaintInFull(event);
-        return;
+    if (PaintsQuickly()) {
+        QPainter painter(this);
+        if (PaintQuickly(painter))
+            return;
     }
-    QPainter painter(this);
+    PaintInFull(event);
+}
+
+bool TEdit::DrawQuickly(QImage& picture)
+{
+    if (!PaintsQuickly())
+        return false;
+    QPainter painter(&picture);
+    // What a drawing of the field as a window of its own starts with, under its panel.
+    painter.fillRect(rect(), palette().brush(QPalette::Window));
+    return PaintQuickly(painter);
+}
+
+bool TEdit::PaintQuickly(QPainter& painter)
+{
     const QTransform device = painter.deviceTransform();
-    if (device.type() > QTransform::TxScale || device.m11() != device.m22()) {
-        painter.end();
-        PaintInFull(event);
-        return;
-    }
+    if (device.type() > QTransform::TxScale || device.m11() != device.m22())
+        return false;
     QStyleOptionFrame panel;
     initStyleOption(&panel);
     // The picture goes on whole device pixels, where it was painted for.
@@ -112,6 +124,7 @@ void TEdit::paintEvent(QPaintEvent* event)
     painter.setPen(palette().text().color());
     d->control->draw(&painter, QPoint(clip.x() + TextIndent, d->vscroll - (d->control->ascent() - metrics.ascent())),
                      clip, QWidgetLineControl::DrawText);
+    return true;
 }
 
 int TEdit::InkHeight(const QFontMetrics& metrics)

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <QFont>
+#include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QStyle>
@@ -30,6 +31,9 @@ public:
     // text drawn afresh: read-only, without focus, selection or placeholder, its text whole and left to right.
     // Its pixels are those of the long way, which takes every other case.
     bool PaintsQuickly() const;
+    // Draws the field the short way onto a picture of its own size, at the device pixel ratio it is shown at, as a
+    // drawing of it as a window of its own would; false where it does not paint the short way.
+    bool DrawQuickly(QImage& picture);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,6 +42,8 @@ protected:
     void PaintInFull(QPaintEvent* event);
 
 private:
+    // The short way's paint; false, with nothing painted, where the painter's transform is more than a scale.
+    bool PaintQuickly(QPainter& painter);
     // Where the toolkit puts the text: the style's contents rectangle less the text margins.
     QRect TextClip(const QStyleOptionFrame& panel) const;
     // The height of the text's glyphs together, as the toolkit measures it to place the text.

@@ -14,6 +14,9 @@
 #include <random>
 
 #include "MainfrmProbe.h"
+#include "canvas/ControlSurface.h"
+#include "canvas/Refresh.h"
+#include "platform/Edit.h"
 #include "Processes.h"
 
 namespace {
@@ -64,8 +67,11 @@ int WrongBoardPixels(TMainfrmProbe& w, const QImage& shot, QPoint& first)
     return wrong;
 }
 
-// The server's picture of the window against a fresh redraw: the board pixel for pixel, and the Steps field and
-// both lists against a fresh rendering of their part of the window.
+// The server's picture of the window against a fresh redraw: the board pixel for pixel, both lists against a fresh
+// rendering of their part of the window, and the Steps field against a fresh rendering of the field itself. During
+// a demonstration the field is apart from the toolkit's repaint, which a rendering of the window leaves out; the
+// field's own is what goes to the server then, and outside a demonstration the same check shows it equal to the
+// toolkit's painting of the field in the window.
 void ExpectServerShowsAFreshRedraw(TMainfrmProbe& w, const std::string& when)
 {
     const QImage shot = ServerShot(w);
@@ -76,7 +82,8 @@ void ExpectServerShowsAFreshRedraw(TMainfrmProbe& w, const std::string& when)
     for (QWidget* part : {static_cast<QWidget*>(w.edtStep), static_cast<QWidget*>(w.clbRecord),
                           static_cast<QWidget*>(w.clbUser)}) {
         const QRect r(part->mapTo(&w, QPoint(0, 0)), part->size());
-        EXPECT_EQ(shot.copy(r), w.grab(r).toImage().convertToFormat(QImage::Format_RGB32))
+        const QPixmap fresh = part == w.edtStep ? part->grab() : w.grab(r);
+        EXPECT_EQ(shot.copy(r), fresh.toImage().convertToFormat(QImage::Format_RGB32))
             << when << ": " << part->objectName().toStdString() << part->metaObject()->className();
     }
 }
@@ -212,6 +219,57 @@ TEST(ScreenTest, ABoardUncoveredAfterADemonstrationShowsItsLastMove)
     cover.hide();
     EXPECT_TRUE(QTest::qWaitFor([&] { return WrongBoardPixels(w, ServerShot(w), first) == 0; }, 5000))
         << "the uncovered board differs from a fresh redraw, first at " << first.x() << "," << first.y();
+}
+
+// A read-only field apart from the toolkit's repaint, as the Steps field is during a demonstration: every change
+// reaches the server as the toolkit paints the field, at the screen's own resolution, and after the end the
+// toolkit's own copy of the window holds the last one, which an exposure shows.
+TEST(ScreenTest, AFieldApartShowsEveryChangeAsTheToolkitPaintsIt)
+{
+    QWidget window;
+    window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    window.setGeometry(40, 40, 200, 60);
+    TEdit field(QStringLiteral("0"), &window);
+    field.setGeometry(75, 20, 110, 20);
+    field.setReadOnly(true);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const qreal ratio = window.devicePixelRatio();
+    const QRect device(field.mapTo(&window, QPoint(0, 0)) * ratio, field.size() * ratio);
+    // What the server shows of the field against the toolkit's painting of it, until they agree or a while passed.
+    const auto shownAsPainted = [&] {
+        return QTest::qWaitFor(
+            [&] {
+                const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+                return shot.copy(device).convertToFormat(QImage::Format_RGB32) ==
+                       field.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            },
+            5000);
+    };
+    ASSERT_TRUE(shownAsPainted()) << "the field never reached the server";
+
+    TControlSurface apart(&field);
+    apart.Begin();
+    ASSERT_TRUE(apart.Apart()) << "not apart at a device pixel ratio of " << ratio;
+    // Longer and shorter texts, one digit changed or all of them.
+    for (const int value : {1, 2, 10, 99, 100, 4095, 4096, 32767, 7, 1048575}) {
+        field.setText(QString::number(value));
+        apart.Changed();
+        Refresh(&window);
+        EXPECT_TRUE(shownAsPainted()) << "the server does not show " << value;
+    }
+    apart.End();
+    Refresh(&window);
+    EXPECT_FALSE(apart.Apart());
+    EXPECT_TRUE(shownAsPainted()) << "the toolkit does not show the field again";
+
+    QWidget cover;
+    cover.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    cover.setGeometry(window.geometry());
+    cover.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+    cover.hide();
+    EXPECT_TRUE(shownAsPainted()) << "uncovered, the window shows another value";
 }
 
 }  // namespace

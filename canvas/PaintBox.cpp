@@ -165,18 +165,29 @@ bool TPaintBox::PutOnWindow(const QRegion& changed)
     if (hasFocus() || scale != ratio || !w || !w->isExposed() || !parentWidget())
         return false;
     // Not over the controls that lie on the surface (the player's list): those stacked above it among its siblings.
+    // A phase changes a few rows that seldom reach them, and the region is only made anew where they do.
     QRegion uncovered = changed;
+    const QRect reach = changed.boundingRect();
     bool above = false;
     for (QObject* child : parentWidget()->children()) {
-        const QWidget* sibling = qobject_cast<QWidget*>(child);
-        if (sibling == this)
+        if (child == this) {
             above = true;
-        else if (above && sibling && sibling->isVisible() && !sibling->isWindow())
-            uncovered -= sibling->geometry().translated(-pos());
+            continue;
+        }
+        if (!above || !child->isWidgetType())
+            continue;
+        const auto* sibling = static_cast<const QWidget*>(child);
+        const QRect over = sibling->geometry().translated(-pos());
+        if (over.intersects(reach) && sibling->isVisible() && !sibling->isWindow())
+            uncovered -= over;
     }
     QRegion device;
-    for (const QRect& r : uncovered)
-        device += QRect(r.topLeft() * scale, r.size() * scale);
+    if (scale == 1) {
+        device = uncovered;
+    } else {
+        for (const QRect& r : uncovered)
+            device += QRect(r.topLeft() * scale, r.size() * scale);
+    }
     const QPoint origin = mapTo(window(), QPoint(0, 0)) * w->devicePixelRatio();
     if (!PutOnXWindow(w, Canvas.Image(), origin, device))
         return false;

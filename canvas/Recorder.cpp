@@ -3,13 +3,6 @@
 
 #include <algorithm>
 
-bool TOperation::operator==(const TOperation& o) const
-{
-    return Kind == o.Kind && X1 == o.X1 && Y1 == o.Y1 && X2 == o.X2 && Y2 == o.Y2 && EW == o.EW && EH == o.EH &&
-           Pen == o.Pen && Brush == o.Brush && PenWidth == o.PenWidth && Font == o.Font &&
-           (Kind != okText || Text == o.Text);
-}
-
 void TRecorder::Reset()
 {
     FQueue.clear();

@@ -22,7 +22,13 @@ struct TOperation {
     QString Text;        // a text's own; none for shapes and lines
     QRect Bounds;  // every pixel it may change, within the image
 
-    bool operator==(const TOperation& o) const;
+    // Inline: a redraw compares every call it makes with the one recorded before.
+    bool operator==(const TOperation& o) const
+    {
+        return Kind == o.Kind && X1 == o.X1 && Y1 == o.Y1 && X2 == o.X2 && Y2 == o.Y2 && EW == o.EW && EH == o.EH &&
+               Pen == o.Pen && Brush == o.Brush && PenWidth == o.PenWidth && Font == o.Font &&
+               (Kind != okText || Text == o.Text);
+    }
 };
 
 // Calls are recorded and reach the image when it is read. Once a call has covered every pixel, what

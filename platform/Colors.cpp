@@ -2,6 +2,8 @@
 // mapped onto its nearest roles.
 #include "platform/Colors.h"
 
+#include <array>
+
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -121,11 +123,28 @@ QColor ColorToQColor(TColor c)
     return QColor(static_cast<int>(v & 0xFFu), static_cast<int>((v >> 8) & 0xFFu), static_cast<int>((v >> 16) & 0xFFu));
 }
 
+namespace {
+
+// The program's palette never changes, and the canvas asks for a system colour with every call it records. Out of
+// line, so that a plain colour's path stays a few instructions.
+[[gnu::noinline]] QRgb SystemSlotRgb(std::uint32_t index)
+{
+    static const std::array<QRgb, 32> slotRgb = [] {
+        std::array<QRgb, 32> rgb{};
+        for (std::size_t i = 0; i < rgb.size(); ++i)
+            rgb[i] = SystemSlotColor(static_cast<int>(i)).rgb();
+        return rgb;
+    }();
+    return index < slotRgb.size() ? slotRgb[index] : SystemSlotColor(static_cast<int>(index)).rgb();
+}
+
+}  // namespace
+
 QRgb ColorToRgb(TColor c)
 {
     const auto v = static_cast<std::uint32_t>(c);
     if (IsSystemColor(c))
-        return ColorToQColor(c).rgb();
+        return SystemSlotRgb(v & 0xFFu);
     return qRgb(static_cast<int>(v & 0xFFu), static_cast<int>((v >> 8) & 0xFFu), static_cast<int>((v >> 16) & 0xFFu));
 }
 

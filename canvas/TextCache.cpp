@@ -28,8 +28,16 @@ TFontEntry::TText& TTextCache::Laid(TFontEntry& font, const QString& text)
     // The same string, not only an equal one: its characters are where the last one's are.
     if (FLaid && FLaidFont == &font && text.constData() == FLaidText.constData() && text.size() == FLaidText.size())
         return *FLaid;
+    for (const TRecent& recent : FRecent)
+        if (recent.Font == &font && recent.Text.size() == text.size() && recent.Text == text) {
+            FLaidFont = &font;
+            FLaidText = text;
+            FLaid = recent.Laid;
+            return *FLaid;
+        }
     auto it = font.Texts.find(text);
     if (it == font.Texts.end()) {
+        FRecent = {};
         TFontEntry::TText laid{QStaticText(text), font.Metrics.horizontalAdvance(text),
                                font.Metrics.boundingRect(text).translated(0, font.Metrics.ascent()), {}, 0, 0};
         laid.Layout.setTextFormat(Qt::PlainText);
@@ -40,6 +48,7 @@ TFontEntry::TText& TTextCache::Laid(TFontEntry& font, const QString& text)
     FLaidFont = &font;
     FLaidText = text;
     FLaid = &*it;
+    FRecent[FNextRecent++ % FRecent.size()] = {&font, text, FLaid};
     return *it;
 }
 

@@ -1,6 +1,8 @@
 // Fonts as the toolkit draws them, with their metrics, the texts laid out in each and their finished cells.
 #pragma once
 
+#include <array>
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
@@ -51,4 +53,13 @@ private:
     TFontEntry* FLaidFont = nullptr;
     QString FLaidText;
     TFontEntry::TText* FLaid = nullptr;
+    // The last few texts laid out, found by their characters: a board's labels come round at every redraw. Kept
+    // only until a new text is laid out, for the same reason.
+    struct TRecent {
+        TFontEntry* Font = nullptr;
+        QString Text;
+        TFontEntry::TText* Laid = nullptr;
+    };
+    std::array<TRecent, 4> FRecent;
+    std::size_t FNextRecent = 0;
 };

@@ -93,12 +93,10 @@ bool TEdit::DrawQuickly(QImage& picture)
     if (!PaintsQuickly())
         return false;
     QPainter painter(&picture);
-    // What a drawing of the field as a window of its own starts with, under its panel.
-    painter.fillRect(rect(), palette().brush(QPalette::Window));
-    return PaintQuickly(painter);
+    return PaintQuickly(painter, true);
 }
 
-bool TEdit::PaintQuickly(QPainter& painter)
+bool TEdit::PaintQuickly(QPainter& painter, bool asWindow)
 {
     const QTransform device = painter.deviceTransform();
     if (device.type() > QTransform::TxScale || device.m11() != device.m22())
@@ -108,7 +106,16 @@ bool TEdit::PaintQuickly(QPainter& painter)
     // The picture goes on whole device pixels, where it was painted for.
     painter.setWorldTransform(QTransform::fromTranslate(std::floor(device.dx()), std::floor(device.dy())) *
                               device.inverted());
-    painter.drawPixmap(0, 0, Panel(panel, device));
+    const QPixmap& picture = Panel(panel, device);
+    // Drawn as a window of its own, the field starts from the window's colour, which only a panel with
+    // transparent pixels lets through.
+    if (asWindow && picture.hasAlphaChannel()) {
+        painter.save();
+        painter.resetTransform();
+        painter.fillRect(rect(), palette().brush(QPalette::Window));
+        painter.restore();
+    }
+    painter.drawPixmap(0, 0, picture);
     painter.resetTransform();
 
     // The text where the toolkit puts it, drawn from the toolkit's own layout of it: centred down by its line
@@ -189,6 +196,17 @@ const QPixmap& TEdit::Panel(const QStyleOptionFrame& panel, const QTransform& de
     painter.setTransform(key.Placement);
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
     DrawLineBorder(painter, rect());
+    painter.end();
+    // A panel that covers every pixel it holds is kept without its alpha channel: laid over anything, it gives the
+    // same pixels, copied instead of blended.
+    const QImage painted = FPanel.toImage();
+    bool opaque = true;
+    for (int y = 0; y < painted.height() && opaque; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(painted.constScanLine(y));
+        opaque = std::all_of(row, row + painted.width(), [](QRgb p) { return qAlpha(p) == 255; });
+    }
+    if (opaque)
+        FPanel = QPixmap::fromImage(painted.convertToFormat(QImage::Format_RGB32));
     return FPanel;
 }
 

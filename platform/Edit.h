@@ -42,8 +42,9 @@ protected:
     void PaintInFull(QPaintEvent* event);
 
 private:
-    // The short way's paint; false, with nothing painted, where the painter's transform is more than a scale.
-    bool PaintQuickly(QPainter& painter);
+    // The short way's paint, as a window of its own or in place; false, with nothing painted, where the painter's
+    // transform is more than a scale.
+    bool PaintQuickly(QPainter& painter, bool asWindow = false);
     // Where the toolkit puts the text: the style's contents rectangle less the text margins.
     QRect TextClip(const QStyleOptionFrame& panel) const;
     // The height of the text's glyphs together, as the toolkit measures it to place the text.

@@ -4,6 +4,7 @@
 
 #include <QWindow>
 #include <algorithm>
+#include <cstring>
 #include <qpa/qplatformwindow.h>
 
 #include "canvas/Subsurface.h"
@@ -27,20 +28,23 @@ QRect Differing(const QImage& a, const QImage& b)
     int right = -1;
     int top = -1;
     int bottom = -1;
+    const std::size_t rowBytes = static_cast<std::size_t>(a.width()) * sizeof(QRgb);
     for (int y = 0; y < a.height(); ++y) {
         const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
         const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        if (std::equal(p, p + a.width(), q))
+        // Most rows are the same: compared as bytes, many at a time.
+        if (std::memcmp(p, q, rowBytes) == 0)
             continue;
         if (top < 0)
             top = y;
         bottom = y;
+        // Only as far as the columns already known to differ.
         int x = 0;
-        while (p[x] == q[x])
+        while (x < left && p[x] == q[x])
             ++x;
         left = std::min(left, x);
         x = a.width() - 1;
-        while (p[x] == q[x])
+        while (x > right && p[x] == q[x])
             --x;
         right = std::max(right, x);
     }

@@ -111,6 +111,13 @@ bool TSubsurface::Place(QPoint position, int scale)
 
 TSubsurface::TBuffer* TSubsurface::AcquireBuffer(const QImage& picture, TClock::time_point deadline)
 {
+    // The toolkit's frame thread reads the connection as soon as anything comes, into every queue: the buffers it
+    // found given back are free without a read. A read of our own waits until that thread, which always has one
+    // prepared, has woken and read too (libwayland's readers read together): at full speed longer than a phase.
+    if (!FConnection.DispatchQueued()) {
+        FLost = true;
+        return nullptr;
+    }
     for (bool read = false;; read = true) {
         // A buffer of another size, once given back, goes.
         std::size_t fitting = 0;

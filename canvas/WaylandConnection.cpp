@@ -149,6 +149,11 @@ bool TWaylandConnection::ReadEvents(TClock::time_point deadline)
     return wl_display_dispatch_queue_pending(FDisplay, FQueue) >= 0;
 }
 
+bool TWaylandConnection::DispatchQueued()
+{
+    return wl_display_dispatch_queue_pending(FDisplay, FQueue) >= 0;
+}
+
 bool TWaylandConnection::Flush(TClock::time_point deadline)
 {
     while (wl_display_flush(FDisplay) < 0) {

@@ -48,6 +48,9 @@ public:
     // for a deadline passed), and dispatches this queue alone: the toolkit's events, input above all, stay
     // queued for its own loop. False once the connection has failed.
     bool ReadEvents(TClock::time_point deadline);
+    // Dispatches what the toolkit's frame thread has already read for this queue, without a read of its own: it
+    // never waits for that thread. False once the connection has failed.
+    bool DispatchQueued();
     // Sends every request made so far, waiting for room on the socket until the deadline at most; false where
     // some are left for the next flush, or the connection has failed.
     bool Flush(TClock::time_point deadline);

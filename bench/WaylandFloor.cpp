@@ -144,11 +144,19 @@ std::unique_ptr<TBuffer> MakeBuffer(wl_shm* shm, int width, int height)
     return b;
 }
 
-// Reads what the compositor has sent, waiting up to timeout ms for something.
+// Reads what the compositor has sent, waiting up to timeout ms for something. What is queued already came (with
+// FLOOR_READER the other thread reads too, and nothing more comes while this one waits): dispatched, and no wait.
 void ReadEvents(wl_display* display, int timeout)
 {
-    while (wl_display_prepare_read(display) != 0)
+    bool dispatched = false;
+    while (wl_display_prepare_read(display) != 0) {
         wl_display_dispatch_pending(display);
+        dispatched = true;
+    }
+    if (dispatched) {
+        wl_display_cancel_read(display);
+        return;
+    }
     wl_display_flush(display);
     pollfd fd = {wl_display_get_fd(display), POLLIN, 0};
     if (poll(&fd, 1, timeout) > 0)

@@ -232,6 +232,20 @@ int StartSpeed(TMainfrm& form)
     return result;
 }
 
+// The process's CPU time (every thread: the toolkit's readers of the display connection too) and context switches
+// so far, for the share of a phase spent here rather than waiting.
+struct TProcessUse {
+    double Seconds;
+    long Switches;
+};
+TProcessUse ProcessUse()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return {usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6,
+            usage.ru_nvcsw + usage.ru_nivcsw};
+}
+
 // Waits for the display server's answer to a request sent after everything the program sent before: once it
 // comes, the server has handled every phase. On Wayland the request goes on an event queue of its own, so the
 // wait dispatches nothing of the toolkit's.
@@ -260,10 +274,12 @@ int Phase(TMainfrm& form, int count = 12)
 {
     form.edtCount->setText(QString::number(count));
     form.edtSpeed->setText(QStringLiteral("1"));
+    const TProcessUse before = ProcessUse();
     const auto t0 = std::chrono::steady_clock::now();
     form.btnStar->click();
     ServerRoundTrip();
     const double total = Seconds(std::chrono::steady_clock::now() - t0);
+    const TProcessUse after = ProcessUse();
     const int moves = (1 << count) - 1;
     std::printf("  device pixel ratio %g, window %dx%d (%dx%d device pixels), surface %dx%d, peak memory %.1f MB: "
                 "%d moves in %.2f s, %.1f us per phase\n",
@@ -271,6 +287,9 @@ int Phase(TMainfrm& form, int count = 12)
                 qRound(form.height() * form.devicePixelRatioF()), form.PaintBoxRoverOriru->width(),
                 form.PaintBoxRoverOriru->height(), PeakResidentKilobytes() / 1024.0, moves, total,
                 total / (moves * 3) * 1e6);
+    std::printf("  of a phase here: %.1f us of CPU time, %.2f context switches (every thread)\n",
+                (after.Seconds - before.Seconds) / (moves * 3) * 1e6,
+                static_cast<double>(after.Switches - before.Switches) / (moves * 3));
     PrintResidentByMapping();
     return form.edtStep->text() == QString::number(moves) ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,19 @@ struct TRect {
 inline int WholeBoardWidth(int count)
 {
     return 3 * std::max(count * 24 + 28, 130) + 4 * 15;
+}
+
+// FLOOR_WORK_US: microseconds a floor program spends busy before each phase, standing for the game's own drawing
+// of it, so that the display server's cost shows where it meets a client that is busy between its requests (as the
+// game is) rather than one that sends the next at once; 0 (none) by default.
+inline void WorkBeforePhase()
+{
+    static const long micros = std::getenv("FLOOR_WORK_US") ? std::atol(std::getenv("FLOOR_WORK_US")) : 0;
+    if (micros <= 0)
+        return;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(micros);
+    while (std::chrono::steady_clock::now() < end) {
+    }
 }
 
 // A floor program's arguments, COUNT [WIDTH [HEIGHT]]: 12 disks on the whole board's surface by default. False,

@@ -4,7 +4,10 @@
 // it, marks only those pixels damaged, commits and flushes, as the game does before each pause. A compositor
 // that draws with pixman keeps the buffer it shows until the next one comes, so buffers are made as none comes
 // back, up to eight, as the game's board does. Timed from the first phase to the compositor's answer after the
-// last.
+// last. For finding where a client's time goes, FLOOR_BUFFERS sets the most buffers (8 by default), FLOOR_READER=1
+// adds a thread that reads the connection whenever something comes, as the toolkit's thread for frame events does
+// in every Qt application on Wayland (polling, reading, dispatching a queue of its own), and FLOOR_WORK_US a busy
+// time before each phase (FloorBoard.h).
 // Usage: WaylandFloor [COUNT [WIDTH [HEIGHT]]]   (12 disks, the whole board's width, 337 high by default;
 // WAYLAND_DISPLAY)
 #include <wayland-client.h>
@@ -18,6 +21,7 @@
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -26,7 +30,34 @@
 
 namespace {
 
-const std::size_t MostBuffers = 8;
+std::size_t MostBuffers()
+{
+    static const long most = std::getenv("FLOOR_BUFFERS") ? std::atol(std::getenv("FLOOR_BUFFERS")) : 8;
+    return static_cast<std::size_t>(std::max(most, 2L));
+}
+
+// Reads the connection into a queue of its own whenever the compositor sends anything, until a byte comes on
+// the pipe: the loop of the toolkit's reader thread (qtwayland's EventThread dispatching its own queue).
+void ReadAlongside(wl_display* display, int stopFd)
+{
+    wl_event_queue* queue = wl_display_create_queue(display);
+    for (;;) {
+        while (wl_display_prepare_read_queue(display, queue) != 0)
+            wl_display_dispatch_queue_pending(display, queue);
+        wl_display_flush(display);
+        pollfd fds[2] = {{wl_display_get_fd(display), POLLIN, 0}, {stopFd, POLLIN, 0}};
+        poll(fds, 2, -1);
+        if (fds[1].revents & POLLIN) {
+            wl_display_cancel_read(display);
+            break;
+        }
+        if (fds[0].revents & POLLIN)
+            wl_display_read_events(display);
+        else
+            wl_display_cancel_read(display);
+    }
+    wl_event_queue_destroy(queue);
+}
 
 double PeakMegabytes()
 {
@@ -113,11 +144,19 @@ std::unique_ptr<TBuffer> MakeBuffer(wl_shm* shm, int width, int height)
     return b;
 }
 
-// Reads what the compositor has sent, waiting up to timeout ms for something.
+// Reads what the compositor has sent, waiting up to timeout ms for something. What is queued already came (with
+// FLOOR_READER the other thread reads too, and nothing more comes while this one waits): dispatched, and no wait.
 void ReadEvents(wl_display* display, int timeout)
 {
-    while (wl_display_prepare_read(display) != 0)
+    bool dispatched = false;
+    while (wl_display_prepare_read(display) != 0) {
         wl_display_dispatch_pending(display);
+        dispatched = true;
+    }
+    if (dispatched) {
+        wl_display_cancel_read(display);
+        return;
+    }
     wl_display_flush(display);
     pollfd fd = {wl_display_get_fd(display), POLLIN, 0};
     if (poll(&fd, 1, timeout) > 0)
@@ -162,6 +201,16 @@ int main(int argc, char** argv)
     wl_surface_set_opaque_region(surface, opaque);
     wl_region_destroy(opaque);
 
+    int stopPipe[2] = {-1, -1};
+    std::thread reader;
+    if (std::getenv("FLOOR_READER") && std::strcmp(std::getenv("FLOOR_READER"), "1") == 0) {
+        if (pipe(stopPipe) != 0) {
+            std::fprintf(stderr, "WaylandFloor: no pipe for the reader\n");
+            return 1;
+        }
+        reader = std::thread(ReadAlongside, display, stopPipe[0]);
+    }
+
     floorboard::TBoard board(count, width, height);
     std::vector<std::unique_ptr<TBuffer>> buffers;
     const auto show = [&](const std::vector<floorboard::TRect>& changed) -> bool {
@@ -172,7 +221,7 @@ int main(int argc, char** argv)
                     free = b.get();
             if (free)
                 break;
-            if (buffers.size() < MostBuffers) {
+            if (buffers.size() < MostBuffers()) {
                 // First what has already come back; a new buffer only when none has.
                 ReadEvents(display, 0);
                 for (const auto& b : buffers)
@@ -216,6 +265,7 @@ int main(int argc, char** argv)
     bool ok = true;
     const auto t0 = std::chrono::steady_clock::now();
     board.Demonstrate([&](const floorboard::TRect& from, const floorboard::TRect& to) {
+        floorboard::WorkBeforePhase();
         std::vector<floorboard::TRect> changed;
         if (!from.Empty())
             changed.push_back(from);
@@ -229,6 +279,13 @@ int main(int argc, char** argv)
     wl_display_roundtrip(display);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     ok = ok && wl_display_get_error(display) == 0;
+    if (reader.joinable()) {
+        const char stop = 0;
+        ok = write(stopPipe[1], &stop, 1) == 1 && ok;
+        reader.join();
+        close(stopPipe[0]);
+        close(stopPipe[1]);
+    }
     for (const auto& b : buffers) {
         wl_buffer_destroy(b->Buffer);
         munmap(b->Data, b->Bytes);

@@ -84,6 +84,7 @@ int main(int argc, char** argv)
     long phases = 0;
     const auto t0 = std::chrono::steady_clock::now();
     board.Demonstrate([&](const floorboard::TRect& from, const floorboard::TRect& to) {
+        floorboard::WorkBeforePhase();
         Put(c, window, gc, board, from, scratch, screen->root_depth);
         Put(c, window, gc, board, to, scratch, screen->root_depth);
         xcb_flush(c);

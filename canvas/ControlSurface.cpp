@@ -69,8 +69,9 @@ void TControlSurface::Begin()
     FSurface->Place(position, scale);
     FPosition = position;
     FScale = scale;
-    FRatio = w->devicePixelRatio();
-    FSize = FControl->size() * FRatio;
+    const qreal ratio = w->devicePixelRatio();
+    FPicture = QImage(FControl->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    FPicture.setDevicePixelRatio(ratio);
     // The subsurface stands in place from the window's next commit: one pixel of the control repainted by the
     // toolkit brings one with the next Refresh. From then on the control's own repaints are left out.
     FControl->update(QRect(0, 0, 1, 1));
@@ -96,24 +97,22 @@ bool TControlSurface::Show()
     QWidget* top = FControl ? FControl->window() : nullptr;
     if (!top || !Placement(position, scale) || position != FPosition || scale != FScale ||
         !FSurface->Covers(top->windowHandle()) ||
-        FRatio != top->windowHandle()->devicePixelRatio() || FSize != FControl->size() * FRatio)
+        FPicture.size() != FControl->size() * top->windowHandle()->devicePixelRatio())
         return false;
-    // Drawn as the toolkit draws it, straight into the buffer that goes to the compositor; the control covers every
-    // pixel of its own. A drawing leaves out the children whose updates are off: for this one they are on, by their
-    // attribute alone, which asks the toolkit for no repaint.
-    const auto draw = [this](QImage& image) {
-        std::vector<QWidget*> off;
-        for (QWidget* child : FControl->findChildren<QWidget*>())
-            if (child->testAttribute(Qt::WA_UpdatesDisabled)) {
-                child->setAttribute(Qt::WA_UpdatesDisabled, false);
-                off.push_back(child);
-            }
-        FControl->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-        for (QWidget* child : off)
-            child->setAttribute(Qt::WA_UpdatesDisabled, true);
-    };
+    // Drawn as the toolkit draws it; the control covers every pixel of its own. A drawing leaves out the children
+    // whose updates are off: for this one they are on, by their attribute alone, which asks the toolkit for no
+    // repaint.
+    std::vector<QWidget*> off;
+    for (QWidget* child : FControl->findChildren<QWidget*>())
+        if (child->testAttribute(Qt::WA_UpdatesDisabled)) {
+            child->setAttribute(Qt::WA_UpdatesDisabled, false);
+            off.push_back(child);
+        }
+    FControl->render(&FPicture, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    for (QWidget* child : off)
+        child->setAttribute(Qt::WA_UpdatesDisabled, true);
     // On its way with the next flush of the connection, the board's in the same step or Refresh's.
-    return FSurface->ShowDrawn(FSize, FRatio, draw, false);
+    return FSurface->Show(FPicture, QRegion(FPicture.rect()), {}, false);
 }
 
 void TControlSurface::HandBack()

@@ -2,7 +2,7 @@
 // that the toolkit need not repaint its window for it.
 #pragma once
 
-#include <QSize>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -57,9 +57,8 @@ private:
     std::unique_ptr<TSubsurface> FSurface;
     QPoint FPosition;
     int FScale = 0;
-    // The control's size in device pixels, and the window's device pixel ratio, when its surface was made.
-    QSize FSize;
-    qreal FRatio = 1;
+    // The window's pixels where the control lies, drawn as the toolkit draws them.
+    QImage FPicture;
     bool FUnflushed = false;
     bool FHandedBack = false;
 };

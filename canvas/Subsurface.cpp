@@ -109,7 +109,7 @@ bool TSubsurface::Place(QPoint position, int scale)
     return true;
 }
 
-TSubsurface::TBuffer* TSubsurface::AcquireBuffer(QSize size, TClock::time_point deadline)
+TSubsurface::TBuffer* TSubsurface::AcquireBuffer(const QImage& picture, TClock::time_point deadline)
 {
     for (bool read = false;; read = true) {
         // A buffer of another size, once given back, goes.
@@ -117,11 +117,11 @@ TSubsurface::TBuffer* TSubsurface::AcquireBuffer(QSize size, TClock::time_point 
         TBuffer* free = nullptr;
         for (auto it = FBuffers.begin(); it != FBuffers.end();) {
             TBuffer& b = **it;
-            if (b.Image.size() != size && !b.Busy) {
+            if (b.Image.size() != picture.size() && !b.Busy) {
                 it = FBuffers.erase(it);
                 continue;
             }
-            if (b.Image.size() == size) {
+            if (b.Image.size() == picture.size()) {
                 ++fitting;
                 if (!b.Busy && (!free || b.Stale.rectCount() < free->Stale.rectCount()))
                     free = &b;
@@ -136,12 +136,11 @@ TSubsurface::TBuffer* TSubsurface::AcquireBuffer(QSize size, TClock::time_point 
         const TClock::time_point now = TClock::now();
         if (FAllOutSince == TClock::time_point())
             FAllOutSince = now;
-        const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
         const std::size_t poolSize =
-            std::clamp(static_cast<std::size_t>(PoolBytes / std::max<qsizetype>(bytes, 1)), FewestInPool, MostInPool);
+            std::clamp(static_cast<std::size_t>(PoolBytes / picture.sizeInBytes()), FewestInPool, MostInPool);
         if ((read && fitting < poolSize) || (now - FAllOutSince > LongWait && FBuffers.size() < MostBuffers)) {
             FAllOutSince = TClock::time_point();
-            return MakeBuffer(size);
+            return MakeBuffer(picture);
         }
         if (read && now >= deadline) {
             FUnanswered = true;
@@ -155,11 +154,11 @@ TSubsurface::TBuffer* TSubsurface::AcquireBuffer(QSize size, TClock::time_point 
     }
 }
 
-TSubsurface::TBuffer* TSubsurface::MakeBuffer(QSize size)
+TSubsurface::TBuffer* TSubsurface::MakeBuffer(const QImage& picture)
 {
     auto buffer = std::make_unique<TBuffer>();
-    const int stride = size.width() * 4;
-    buffer->Bytes = static_cast<std::size_t>(stride) * size.height();
+    const int stride = picture.width() * 4;
+    buffer->Bytes = static_cast<std::size_t>(stride) * picture.height();
     const int fd = memfd_create("roveroriru-board", MFD_CLOEXEC);
     if (fd < 0) {
         FLost = true;
@@ -176,13 +175,13 @@ TSubsurface::TBuffer* TSubsurface::MakeBuffer(QSize size)
     // The canvas's pixels are 0xffRRGGBB, so they serve as ARGB as they stand: mutter 43 takes a phase much longer
     // with the same pixels handed over as XRGB (docs/performance.md).
     buffer->Buffer =
-        wl_shm_pool_create_buffer(pool, 0, size.width(), size.height(), stride, WL_SHM_FORMAT_ARGB8888);
+        wl_shm_pool_create_buffer(pool, 0, picture.width(), picture.height(), stride, WL_SHM_FORMAT_ARGB8888);
     wl_shm_pool_destroy(pool);
     close(fd);
     static const wl_buffer_listener listener = {&TSubsurface::Released};
     wl_buffer_add_listener(buffer->Buffer, &listener, buffer.get());
-    buffer->Image =
-        QImage(static_cast<uchar*>(buffer->Data), size.width(), size.height(), stride, QImage::Format_RGB32);
+    buffer->Image = QImage(static_cast<uchar*>(buffer->Data), picture.width(), picture.height(), stride,
+                           QImage::Format_RGB32);
     buffer->Stale = QRegion(buffer->Image.rect());
     FBuffers.push_back(std::move(buffer));
     return FBuffers.back().get();
@@ -206,7 +205,7 @@ bool TSubsurface::Show(const QImage& picture, const QRegion& changed, const std:
     }
     const TClock::time_point started = TClock::now();
     const TClock::time_point deadline = FUnanswered ? started : started + LongestWait;
-    TBuffer* buffer = AcquireBuffer(picture.size(), deadline);
+    TBuffer* buffer = AcquireBuffer(picture, deadline);
     if (!buffer)
         return false;
     const QRegion copy = buffer->Stale & picture.rect();
@@ -225,43 +224,17 @@ bool TSubsurface::Show(const QImage& picture, const QRegion& changed, const std:
         overlay(painter);
     }
     buffer->Stale = QRegion();
-    return Commit(buffer, picture.size(), FSinceShown, started, flush);
-}
-
-bool TSubsurface::ShowDrawn(QSize size, qreal ratio, const std::function<void(QImage&)>& draw, bool flush)
-{
-    const QRect whole(QPoint(0, 0), size);
-    Outdate(whole);
-    if (FLost || !FConnection.Offers()) {
-        FLost = true;
-        return false;
-    }
-    const TClock::time_point started = TClock::now();
-    TBuffer* buffer = AcquireBuffer(size, FUnanswered ? started : started + LongestWait);
-    if (!buffer)
-        return false;
-    QImage image(static_cast<uchar*>(buffer->Data), size.width(), size.height(), size.width() * 4,
-                 QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    draw(image);
-    buffer->Stale = QRegion();
-    return Commit(buffer, size, whole, started, flush);
-}
-
-bool TSubsurface::Commit(TBuffer* buffer, QSize size, const QRegion& damage, TClock::time_point started, bool flush)
-{
-    const QRect whole(QPoint(0, 0), size);
-    const bool newSize = size != FShownSize;
+    const bool newSize = picture.size() != FShownSize;
     if (newSize) {
-        FShownSize = size;
+        FShownSize = picture.size();
         wl_region* opaque = wl_compositor_create_region(FConnection.Compositor());
-        wl_region_add(opaque, 0, 0, size.width() / FScale, size.height() / FScale);
+        wl_region_add(opaque, 0, 0, picture.width() / FScale, picture.height() / FScale);
         wl_surface_set_opaque_region(FSurface, opaque);
         wl_region_destroy(opaque);
     }
     wl_surface_attach(FSurface, buffer->Buffer, 0, 0);
     // After a new size or a time off the screen the whole picture is new to the compositor.
-    for (const QRect& r : newSize || !FShown ? QRegion(whole) : damage & whole)
+    for (const QRect& r : newSize || !FShown ? QRegion(picture.rect()) : FSinceShown & picture.rect())
         wl_surface_damage_buffer(FSurface, r.x(), r.y(), r.width(), r.height());
     buffer->Busy = true;
     wl_surface_commit(FSurface);

@@ -53,10 +53,6 @@ public:
     // With flush false the request waits for the caller's next flush of the connection.
     bool Show(const QImage& picture, const QRegion& changed, const std::function<void(QPainter&)>& overlay,
               bool flush = true);
-    // Hands the compositor a picture of `size` device pixels that `draw` paints whole, every pixel opaque, straight
-    // into a free buffer (an image of the given device pixel ratio over it, read as premultiplied ARGB), with no
-    // picture of its own kept; as Show otherwise. For a control drawn anew at each change.
-    bool ShowDrawn(QSize size, qreal ratio, const std::function<void(QImage&)>& draw, bool flush = true);
     // A change shown by the toolkit alone: every buffer lacks it.
     void Outdate(const QRegion& changed);
     // Takes the picture off the screen (no buffer attached), so that the window below shows through until the
@@ -74,12 +70,8 @@ private:
     explicit TSubsurface(TWaylandConnection& connection);
     // A buffer of the picture's size that the compositor has given back: the free one that lacks the least,
     // else one made while the pool allows, else the first to come back before the deadline; none past it.
-    TBuffer* AcquireBuffer(QSize size, TWaylandConnection::TClock::time_point deadline);
-    TBuffer* MakeBuffer(QSize size);
-    // Attaches the buffer, brought up to date, with `damage` (all of it after a new size or a time off the screen),
-    // commits it and flushes when asked; answers true.
-    bool Commit(TBuffer* buffer, QSize size, const QRegion& damage, TWaylandConnection::TClock::time_point started,
-                bool flush);
+    TBuffer* AcquireBuffer(const QImage& picture, TWaylandConnection::TClock::time_point deadline);
+    TBuffer* MakeBuffer(const QImage& picture);
 
     static void Released(void* data, wl_buffer* buffer);
 

@@ -35,10 +35,12 @@ void TMainfrm::btnStarClick(TObject*)
     clbRecord->BeginUpdate();
     edtStep->BeginUpdate();
     FStepSurface->Begin();
+    FRecordSurface->Begin();
     Hanoi(FDiskCount, *FPegs[1], *FPegs[2], *FPegs[3]);
-    // The step field is the toolkit's again: repainted there before its own surface goes.
-    const bool apart = FStepSurface->Apart();
+    // The step field and the list are the toolkit's again: repainted there before their own surfaces go.
+    const bool apart = FStepSurface->Apart() || FRecordSurface->Apart();
     FStepSurface->End();
+    FRecordSurface->End();
     if (apart)
         Refresh(this);
     edtStep->EndUpdate();
@@ -61,9 +63,12 @@ void TMainfrm::MoveDisk(THaulm& from, THaulm& to)
 {
     FDemoStep = FDemoStep + 1;
     edtStep->setText(IntToStr(FDemoStep));
-    clbRecord->Add(QStringLiteral("Step ") + IntToStr(FDemoStep) + QStringLiteral(": ") +
-                   QString::fromStdString(from.FName) + QStringLiteral(" -> ") + QString::fromStdString(to.FName));
+    const bool listChanged =
+        clbRecord->Add(QStringLiteral("Step ") + IntToStr(FDemoStep) + QStringLiteral(": ") +
+                       QString::fromStdString(from.FName) + QStringLiteral(" -> ") + QString::fromStdString(to.FName));
     FStepSurface->Changed();
+    if (listChanged)
+        FRecordSurface->Changed();
     const unsigned pause = static_cast<unsigned>(FSpeed / 3);
 
     LiftTopDisk(PegIndex(from));

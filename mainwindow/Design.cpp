@@ -68,6 +68,7 @@ TMainfrm::TMainfrm(QWidget* parent) : QMainWindow(parent)
     InstallBoardAccessibility();
     CreateControls();
     FStepSurface = std::make_unique<TControlSurface>(edtStep);
+    FRecordSurface = std::make_unique<TControlSurface>(clbRecord);
     Timer1->SetEnabled(true);
     FormCreate(this);
     SetAccessibleNames();

@@ -191,8 +191,11 @@ protected:
     int FDemoStep = 0;
     // The step count changes with every move: during a demonstration it is shown apart from the window, which the
     // toolkit then need not repaint for it. The list's picture changes only while its first lines fill it and its
-    // scroll bar's handle shrinks, at the start of a long demonstration: that is left to the toolkit.
+    // scroll bar's handle shrinks, right after the start: it is shown apart too, drawn only at those moves. Left to
+    // the toolkit, those repaints come sooner than a compositor may give back the window's buffer it drew last
+    // (weston 14 keeps it until it draws again), and the toolkit makes a third buffer of the whole window's size.
     std::unique_ptr<TControlSurface> FStepSurface;
+    std::unique_ptr<TControlSurface> FRecordSurface;
     int FSpeed = 0;
     TDisk FLiftedDisk;
     int FTargetPeg = 0;

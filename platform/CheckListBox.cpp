@@ -12,6 +12,7 @@
 #include <QStyleOptionSlider>
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include "platform/Accessible.h"
 #include "platform/Colors.h"
@@ -30,6 +31,7 @@ protected:
     {
         if (change == SliderRangeChange && FPainted && Look() == FLook)
             return;
+        FRepaintAsked = FRepaintAsked || isVisible();
         QScrollBar::sliderChange(change);
     }
 
@@ -39,6 +41,10 @@ protected:
         FPainted = true;
         QScrollBar::paintEvent(event);
     }
+
+public:
+    // Whether a change since the last call asked for the bar, shown, to be painted again.
+    bool TakeRepaintAsked() { return std::exchange(FRepaintAsked, false); }
 
 private:
     // What the range decides of the picture: the handle's place and size, and whether the handle stands at
@@ -56,6 +62,7 @@ private:
 
     TLook FLook;
     bool FPainted = false;
+    bool FRepaintAsked = false;
 };
 
 }  // namespace
@@ -71,16 +78,18 @@ TCheckListBox::TCheckListBox(QWidget* parent) : QAbstractScrollArea(parent)
     UpdateScrollRange();
 }
 
-void TCheckListBox::Add(const QString& line)
+bool TCheckListBox::Add(const QString& line)
 {
     FLines.push_back(TLine{line, false});
     const int index = Count() - 1;
-    UpdateScrollRange();
+    const bool bar = UpdateScrollRange();
     const QRect r = RowRect(index);
-    if (r.intersects(viewport()->rect()))
+    const bool inView = r.intersects(viewport()->rect());
+    if (inView)
         viewport()->update(r);
     if (FUpdating == 0)
         AnnounceLineAdded(this, index);
+    return bar || inView;
 }
 
 void TCheckListBox::Clear()
@@ -166,7 +175,7 @@ int TCheckListBox::RowsVisible() const
     return std::max(1, viewport()->height() / FItemHeight);
 }
 
-void TCheckListBox::UpdateScrollRange()
+bool TCheckListBox::UpdateScrollRange()
 {
     QScrollBar* bar = verticalScrollBar();
     bar->setPageStep(RowsVisible());
@@ -181,8 +190,10 @@ void TCheckListBox::UpdateScrollRange()
     }
     // The toolkit shows or hides a bar kept as needed only once the event loop runs again, and a demonstration
     // keeps the loop waiting: the list is laid out at once, so that every picture has the bar it needs.
-    if (isVisible() && bar->isVisible() != (bar->maximum() > 0))
+    const bool shownOrHidden = isVisible() && bar->isVisible() != (bar->maximum() > 0);
+    if (shownOrHidden)
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    return static_cast<TRowScrollBar*>(bar)->TakeRepaintAsked() || shownOrHidden;
 }
 
 QRect TCheckListBox::RowRect(int index) const

@@ -15,8 +15,10 @@ class TCheckListBox : public QAbstractScrollArea {
 public:
     explicit TCheckListBox(QWidget* parent = nullptr);
 
-    // Appends one line at the end; a screen reader is told of it.
-    void Add(const QString& line);
+    // Appends one line at the end; a screen reader is told of it. Answers whether the list looks different now
+    // (the line in view, or the scroll bar shown or its handle changed), for a caller that shows it apart from the
+    // toolkit and need not draw it when it does not.
+    bool Add(const QString& line);
     // Removes every line. A reader asks a list for its lines when it comes to it, so a change of them all is
     // not sent: the toolkit's bridge would send one signal a line, in a form readers reject.
     void Clear();
@@ -58,7 +60,8 @@ private:
 
     QRect RowRect(int index) const;
     QRect BoxRect(const QRect& row) const;
-    void UpdateScrollRange();
+    // Answers whether the scroll bar looks different now: shown, hidden, or its handle changed while shown.
+    bool UpdateScrollRange();
     int RowsVisible() const;
 
     std::vector<TLine> FLines;

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QScrollBar>
 
 #include "platform/CheckListBox.h"
@@ -72,6 +74,29 @@ TEST(CheckListBoxTest, TheScrollBarComesAndGoesAtOnceWithoutTheEventLoop)
     list.Clear();
     EXPECT_FALSE(list.verticalScrollBar()->isVisible());
     EXPECT_EQ(list.viewport()->width(), 200);
+}
+
+// A demonstration draws the list apart from the toolkit only when a line says the list looks different: a line
+// that answers no must leave the picture as it was, and once the bar's handle is at its shortest the lines answer
+// no, else the list would be drawn at every move.
+TEST(CheckListBoxTest, AddAnswersWhetherTheListLooksDifferent)
+{
+    TCheckListBox list;
+    ShowFiveLines(list);
+    QCoreApplication::processEvents();
+    QImage before = list.grab().toImage();
+    int lastChange = 0;
+    for (int i = 1; i <= 300; ++i) {
+        const bool changed = list.Add(QStringLiteral("Step %1").arg(i));
+        const QImage after = list.grab().toImage();
+        EXPECT_EQ(changed, after != before) << "line " << i;
+        if (changed)
+            lastChange = i;
+        before = after;
+    }
+    // The five lines in view, the bar shown with the sixth, its handle shrinking for some lines after.
+    EXPECT_GT(lastChange, 6);
+    EXPECT_LT(lastChange, 300);
 }
 
 // The lines of a demonstration are added while the event loop waits: nothing may pile up in the toolkit's queue

@@ -380,15 +380,18 @@ protected:
 
     void TearDown() override { Server->Continue(); }
 
-    // A step of a demonstration: the count and a line more.
-    void Step(int step)
+    // A step of a demonstration: the count and a line more, the list drawn apart only when the line changed its
+    // picture, as a demonstration does. Answers whether it did.
+    bool Step(int step)
     {
         FField.setText(QString::number(step * 111));
-        for (TCheckListBox* list : {&FList, &FTwin})
-            list->Add(QStringLiteral("Step %1: X -> Z").arg(step));
-        for (TControlSurface* apart : {&FFieldApart, &FListApart})
-            apart->Changed();
+        FTwin.Add(QStringLiteral("Step %1: X -> Z").arg(step));
+        const bool listChanged = FList.Add(QStringLiteral("Step %1: X -> Z").arg(step));
+        FFieldApart.Changed();
+        if (listChanged)
+            FListApart.Changed();
         Refresh(&FWindow);
+        return listChanged;
     }
 
     // Where the screen differs from the controls as the toolkit paints them (the list as its twin, never apart, is
@@ -460,9 +463,12 @@ TEST_F(ControlsApart, TheirChangesReachTheScreenWithoutARepaintOfTheWindowAndSta
         apart->Begin();
         ASSERT_TRUE(apart->Apart()) << "a control was not shown on a surface of its own";
     }
-    // More lines than the list shows: its scroll bar changes too.
-    for (int step = 1; step <= 12; ++step)
-        Step(step);
+    // More lines than the list shows: its scroll bar changes too, until its handle is at its shortest and the lines
+    // after leave the list's picture as it was.
+    int unchanged = 0;
+    for (int step = 1; step <= 400 && unchanged < 3; ++step)
+        unchanged += !Step(step);
+    ASSERT_EQ(unchanged, 3) << "every line changed the list's picture";
     EXPECT_EQ(Wrong(false), "") << "on their own surfaces";
     // One commit puts the subsurfaces in place; the changes need none.
     EXPECT_EQ(WindowCommits(before), 1) << "the toolkit repainted the window for the controls' changes";

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 #include "MainfrmProbe.h"
 #include "canvas/ControlSurface.h"
@@ -67,11 +68,28 @@ int WrongBoardPixels(TMainfrmProbe& w, const QImage& shot, QPoint& first)
     return wrong;
 }
 
-// The server's picture of the window against a fresh redraw: the board pixel for pixel, both lists against a fresh
-// rendering of their part of the window, and the Steps field against a fresh rendering of the field itself. During
-// a demonstration the field is apart from the toolkit's repaint, which a rendering of the window leaves out; the
-// field's own is what goes to the server then, and outside a demonstration the same check shows it equal to the
-// toolkit's painting of the field in the window.
+// A fresh rendering of a part of the window. A rendering leaves out the controls whose updates are off, as those
+// shown apart from the toolkit's repaint have them during a demonstration: for the rendering they are on, by their
+// attribute alone, which asks the toolkit for no repaint.
+QImage Rendered(TMainfrmProbe& w, QWidget* part)
+{
+    std::vector<QWidget*> off;
+    QList<QWidget*> widgets = part->findChildren<QWidget*>();
+    widgets.prepend(part);
+    for (QWidget* widget : widgets)
+        if (widget->testAttribute(Qt::WA_UpdatesDisabled)) {
+            widget->setAttribute(Qt::WA_UpdatesDisabled, false);
+            off.push_back(widget);
+        }
+    const QImage rendered =
+        w.grab(QRect(part->mapTo(&w, QPoint(0, 0)), part->size())).toImage().convertToFormat(QImage::Format_RGB32);
+    for (QWidget* widget : off)
+        widget->setAttribute(Qt::WA_UpdatesDisabled, true);
+    return rendered;
+}
+
+// The server's picture of the window against a fresh redraw: the board pixel for pixel, and the Steps field and
+// both lists against a fresh rendering of their part of the window.
 void ExpectServerShowsAFreshRedraw(TMainfrmProbe& w, const std::string& when)
 {
     const QImage shot = ServerShot(w);
@@ -82,8 +100,7 @@ void ExpectServerShowsAFreshRedraw(TMainfrmProbe& w, const std::string& when)
     for (QWidget* part : {static_cast<QWidget*>(w.edtStep), static_cast<QWidget*>(w.clbRecord),
                           static_cast<QWidget*>(w.clbUser)}) {
         const QRect r(part->mapTo(&w, QPoint(0, 0)), part->size());
-        const QPixmap fresh = part == w.edtStep ? part->grab() : w.grab(r);
-        EXPECT_EQ(shot.copy(r), fresh.toImage().convertToFormat(QImage::Format_RGB32))
+        EXPECT_EQ(shot.copy(r), Rendered(w, part))
             << when << ": " << part->objectName().toStdString() << part->metaObject()->className();
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/Edit.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <QAccessible>
 #include <QEvent>
@@ -66,7 +67,9 @@ bool TEdit::TPanelKey::operator==(const TPanelKey& other) const
 
 bool TEdit::PaintsQuickly() const
 {
-    if (!isReadOnly() || hasFocus() || hasSelectedText() || hasFrame() || echoMode() != QLineEdit::Normal ||
+    // The short way reads the toolkit's private state of the field, laid out as the version built against has it.
+    static const bool builtAgainst = std::strcmp(qVersion(), QT_VERSION_STR) == 0;
+    if (!builtAgainst || !isReadOnly() || hasFocus() || hasSelectedText() || hasFrame() || echoMode() != QLineEdit::Normal ||
         !inputMask().isEmpty() || !placeholderText().isEmpty() || !actions().isEmpty() ||
         alignment() != (Qt::AlignLeft | Qt::AlignVCenter) || layoutDirection() != Qt::LeftToRight ||
         style()->inherits("QStyleSheetStyle") || !PlainLeftToRight(text()))

@@ -272,7 +272,12 @@ bool TPaintBox::ShowOnOwnSurface(const QRegion& changed)
                                   qRound(origin.y() * toolkitScale) + frame.top()),
                            scale))
         update(QRect(0, 0, 1, 1));
-    if (FOwnSurface->Show(picture, device, [this](QPainter& p) { DrawFocus(p); }))
+    // The focus frame is drawn over the picture in the buffers only while there is one: a painter costs a phase
+    // more than its changed pixels.
+    std::function<void(QPainter&)> overlay;
+    if (hasFocus())
+        overlay = [this](QPainter& p) { DrawFocus(p); };
+    if (FOwnSurface->Show(picture, device, overlay))
         return true;
     if (FOwnSurface->Lost() && !FOwnSurface->Shown()) {
         FOwnSurface.reset();

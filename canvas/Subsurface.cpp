@@ -217,11 +217,15 @@ bool TSubsurface::Show(const QImage& picture, const QRegion& changed, const std:
         return false;
     const QRegion copy = buffer->Stale & picture.rect();
     const int bytes = picture.depth() / 8;
+    // Addressed from the rows' starts: a scan line asked of an image per row costs more than its copy.
+    const qsizetype from = picture.bytesPerLine();
+    const qsizetype to = buffer->Image.bytesPerLine();
+    const uchar* source = picture.constBits();
+    auto* target = static_cast<uchar*>(buffer->Data);
     for (const QRect& r : copy) {
         const std::size_t length = static_cast<std::size_t>(r.width()) * bytes;
         for (int y = r.top(); y <= r.bottom(); ++y)
-            std::memcpy(buffer->Image.scanLine(y) + r.left() * bytes, picture.constScanLine(y) + r.left() * bytes,
-                        length);
+            std::memcpy(target + y * to + r.left() * bytes, source + y * from + r.left() * bytes, length);
     }
     if (overlay) {
         QPainter painter(&buffer->Image);

@@ -10,6 +10,38 @@
 #include "canvas/WaylandConnection.h"
 #include "platform/Application.h"
 
+#include <QtWidgets/private/qwidget_p.h>
+#include <QtWidgets/private/qwidgetrepaintmanager_p.h>
+#include <cstring>
+
+namespace {
+
+// Whether the toolkit has anything of the window to repaint, which may wait for a buffer of its own and read the
+// connection for it. Read from its private state, laid out as the version built against has it; with another
+// version, always.
+bool RepaintPending(QWidget* window)
+{
+    static const bool builtAgainst = std::strcmp(qVersion(), QT_VERSION_STR) == 0;
+    if (!builtAgainst)
+        return true;
+    QWidgetRepaintManager* manager = QWidgetPrivate::get(window)->maybeRepaintManager();
+    return !manager || manager->isDirty();
+}
+
+}  // namespace
+
+TUnpausedPhases::TUnpausedPhases(bool unpaused) : FUnpaused(unpaused)
+{
+    if (FUnpaused)
+        TWaylandConnection::AllowHeldReads(true);
+}
+
+TUnpausedPhases::~TUnpausedPhases()
+{
+    if (FUnpaused)
+        TWaylandConnection::AllowHeldReads(false);
+}
+
 void Refresh(QWidget* form)
 {
     // By index: a paint handler may make or release a surface.
@@ -29,6 +61,8 @@ void Refresh(QWidget* form)
     // repaint then finds every buffer out and makes another, up to five of the whole window's size, before it waits
     // and handles them all at once. Handed them first, it paints into one given back.
     static const bool wayland = OnWayland();
+    if (wayland && RepaintPending(window))
+        TWaylandConnection::EndHeldRead();
     if (wayland)
         TWaylandConnection::DispatchToolkitEvents(window->windowHandle());
     TControlSurface::FlushShown(window);

@@ -255,6 +255,8 @@ bool TSubsurface::Show(const QImage& picture, const QRegion& changed, const std:
     // is left goes with the next flush.
     if (flush && !FConnection.Flush(started + LongestWait))
         FUnanswered = true;
+    // What the compositor answers is read by us, when no buffer is free, not by the toolkit's threads at once.
+    FConnection.HoldRead();
     return true;
 }
 

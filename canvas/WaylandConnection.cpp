@@ -29,7 +29,44 @@ int MillisecondsUntil(TWaylandConnection::TClock::time_point deadline)
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
+// The connection whose read is held prepared, if any, and whether a run of phases without pause allows one.
+TWaylandConnection* Holding = nullptr;
+bool HoldsAllowed = false;
+
 }  // namespace
+
+void TWaylandConnection::AllowHeldReads(bool allowed)
+{
+    HoldsAllowed = allowed;
+    if (!allowed)
+        EndHeldRead();
+}
+
+void TWaylandConnection::HoldRead()
+{
+    if (!HoldsAllowed || Holding)
+        return;
+    // A read is prepared only with this queue empty: what is in it is ours to dispatch first.
+    while (wl_display_prepare_read_queue(FDisplay, FQueue) != 0)
+        if (wl_display_dispatch_queue_pending(FDisplay, FQueue) < 0)
+            return;
+    Holding = this;
+}
+
+void TWaylandConnection::EndHeldRead()
+{
+    TWaylandConnection* held = Holding;
+    if (!held)
+        return;
+    Holding = nullptr;
+    // A toolkit's reader that has woken for what came waits for this read; one that has not yet will read it
+    // itself, and this one with it.
+    pollfd fd = {wl_display_get_fd(held->FDisplay), POLLIN, 0};
+    if (poll(&fd, 1, 0) > 0)
+        wl_display_read_events(held->FDisplay);
+    else
+        wl_display_cancel_read(held->FDisplay);
+}
 
 std::unique_ptr<TWaylandConnection> TWaylandConnection::Of(QWindow* window, TClock::time_point deadline)
 {
@@ -104,6 +141,8 @@ void TWaylandConnection::GlobalRemoved(void* data, wl_registry*, uint32_t name)
 
 TWaylandConnection::~TWaylandConnection()
 {
+    if (Holding == this)
+        EndHeldRead();
     if (FListed)
         wl_callback_destroy(FListed);
     if (FShm)
@@ -134,6 +173,8 @@ bool TWaylandConnection::Offers() const
 
 bool TWaylandConnection::ReadEvents(TClock::time_point deadline)
 {
+    // A read prepared twice on this thread would wait for itself.
+    EndHeldRead();
     // Events already queued for us are dispatched first; a failed connection dispatches nothing more.
     while (wl_display_prepare_read_queue(FDisplay, FQueue) != 0)
         if (wl_display_dispatch_queue_pending(FDisplay, FQueue) < 0)

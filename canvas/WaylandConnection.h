@@ -55,6 +55,19 @@ public:
     // some are left for the next flush, or the connection has failed.
     bool Flush(TClock::time_point deadline);
 
+    // While the program shows phase after phase with no pause between (AllowHeldReads), the toolkit's reader
+    // threads would wake at every buffer the compositor gives back, read, and take the connection's lock that the
+    // board's requests wait for. A read of ours held prepared makes them wait for it instead (libwayland's readers
+    // read together): what has come is read when a surface finds no buffer free, or before the toolkit repaints
+    // (EndHeldRead). Nothing where no run allows it, or one is held already.
+    void HoldRead();
+    // Reads what has come, if anything, into every queue, or gives the held read up; nothing where none is held.
+    // Before anything of the toolkit's that may read the connection on this thread: a read of its own here would
+    // wait for ours for ever.
+    static void EndHeldRead();
+    // From true to false: a run of phases without pause begins or ends; its end ends the held read too.
+    static void AllowHeldReads(bool allowed);
+
 private:
     TWaylandConnection() = default;
 

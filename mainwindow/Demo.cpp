@@ -6,6 +6,16 @@
 #include "platform/Conversions.h"
 #include "platform/Pause.h"
 
+namespace {
+
+// A move's three phases share the speed's pause.
+unsigned PhasePause(int speed)
+{
+    return static_cast<unsigned>(speed / 3);
+}
+
+}  // namespace
+
 void TMainfrm::btnStarClick(TObject*)
 {
     int speed = 0;
@@ -36,7 +46,10 @@ void TMainfrm::btnStarClick(TObject*)
     edtStep->BeginUpdate();
     FStepSurface->Begin();
     FRecordSurface->Begin();
-    Hanoi(FDiskCount, *FPegs[1], *FPegs[2], *FPegs[3]);
+    {
+        const TUnpausedPhases unpaused(PhasePause(FSpeed) == 0);
+        Hanoi(FDiskCount, *FPegs[1], *FPegs[2], *FPegs[3]);
+    }
     // The step field and the list are the toolkit's again: repainted there before their own surfaces go.
     const bool apart = FStepSurface->Apart() || FRecordSurface->Apart();
     FStepSurface->End();
@@ -69,7 +82,7 @@ void TMainfrm::MoveDisk(THaulm& from, THaulm& to)
     FStepSurface->Changed();
     if (listChanged)
         FRecordSurface->Changed();
-    const unsigned pause = static_cast<unsigned>(FSpeed / 3);
+    const unsigned pause = PhasePause(FSpeed);
 
     LiftTopDisk(PegIndex(from));
     DrawBoard();

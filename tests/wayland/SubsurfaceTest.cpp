@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPalette>
 #include <QTest>
 #include <QWidget>
@@ -352,6 +353,66 @@ TEST(PaintBoxOnWeston, HiddenAndShownAgainItShowsItsChangesOnANewOwnSurface)
     EXPECT_GE(again.Shown, 1);
     EXPECT_EQ(again.Hidden, 0);
     EXPECT_TRUE(again.ShowsNow) << "the change did not reach the new subsurface";
+}
+
+// Phases without pause, as a demonstration at full speed runs them, while the toolkit repaints a label beside the
+// board at every phase and the board changes only at every tenth: the toolkit's window buffers run out long before
+// the board's, so its repaints need what the compositor gives back read before they start. The toolkit's loop then
+// shows both as they ended.
+TEST(PaintBoxOnWeston, PhasesWithoutPauseBesideTheToolkitsRepaintsEndWithBothOnTheScreen)
+{
+    const QRgb face = qRgb(255, 128, 0);
+    QWidget window;
+    FaceWindow(window, face);
+    TPaintBox box(&window);
+    const QPoint offset(10, 12);
+    box.SetBounds(offset.x(), offset.y(), 200, 100);
+    QLabel label(QStringLiteral("0"), &window);
+    label.setGeometry(10, 130, 120, 30);
+    int disk = 20;
+    box.OnPaint = [&](TObject*) { DrawBoardWithDisk(box.Canvas, disk); };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    DrawBoardWithDisk(box.Canvas, disk);
+    box.Present();
+    ASSERT_EQ(CanvasShownOnScreen(face, offset, box), "");
+
+    {
+        const TUnpausedPhases unpaused(true);
+        for (int phase = 1; phase <= 300; ++phase) {
+            if (phase % 10 == 0) {
+                disk = 20 + phase / 10 * 4;
+                DrawBoardWithDisk(box.Canvas, disk);
+                box.Present();
+            }
+            label.setText(QString::number(phase));
+            Refresh(&window);
+        }
+        // The last phase the board's alone, as a demonstration's last is.
+        disk = 10;
+        DrawBoardWithDisk(box.Canvas, disk);
+        box.Present();
+        Refresh(&window);
+    }
+    EXPECT_EQ(CanvasShownOnScreen(face, offset, box), "");
+    // And the toolkit's own loop goes on reading: each of several repaints after the run, more than its window
+    // buffers, reaches the screen.
+    for (int after = 1; after <= 8; ++after) {
+        label.setText(QStringLiteral("after %1").arg(after));
+        std::string why;
+        EXPECT_TRUE(PollUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                std::string error;
+                const std::string path = Server->Screenshot(error);
+                const QImage shot = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+                std::remove(path.c_str());
+                const QImage painted = label.grab().toImage().convertToFormat(QImage::Format_RGB32);
+                return CanvasShownIn(shot, face, label.pos(), painted, why);
+            },
+            10s, 20ms))
+            << "repaint " << after << " after the run is not on the screen: " << why;
+    }
 }
 
 // A window with an edit field and a list in a group box, as the step field and the demonstration's list are, each

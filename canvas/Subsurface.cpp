@@ -144,9 +144,11 @@ TSubsurface::~TSubsurface()
 
 bool TSubsurface::Covers(QWindow* window) const
 {
+    // Asked at every showing: the name is not made anew each time.
+    static const QByteArray surface = QByteArrayLiteral("surface");
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     return window == FWindow && window->handle() &&
-           native->nativeResourceForWindow("surface", window) == static_cast<void*>(FParent);
+           native->nativeResourceForWindow(surface, window) == static_cast<void*>(FParent);
 }
 
 bool TSubsurface::Place(QPoint position, int scale)

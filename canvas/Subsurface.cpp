@@ -72,7 +72,11 @@ void TSubsurface::TStale::Add(QRect changed)
 {
     if (changed.isEmpty())
         return;
-    // One that holds it, or that makes with it a rectangle of no more pixels than the two, takes it in.
+    // Mostly one already holds it: the board's changes come back to the same places.
+    for (int i = 0; i < FCount; ++i)
+        if (Holds(FRects[i], changed))
+            return;
+    // One that makes with it a rectangle of no more pixels than the two takes it in.
     for (int i = 0; i < FCount;) {
         if (Holds(FRects[i], changed))
             return;

@@ -43,9 +43,67 @@ struct TSubsurface::TBuffer {
     std::size_t Bytes = 0;
     QImage Image;  // over Data
     // Where it differs from the picture: all of it when new.
-    QRegion Stale;
+    TStale Stale;
     bool Busy = false;
 };
+
+namespace {
+
+// Inline: the toolkit's own rectangle operations are calls into its library, a few times the cost of these.
+qint64 Area(const QRect& r)
+{
+    return qint64(r.width()) * r.height();
+}
+
+bool Holds(const QRect& a, const QRect& b)
+{
+    return a.left() <= b.left() && a.top() <= b.top() && a.right() >= b.right() && a.bottom() >= b.bottom();
+}
+
+QRect Bounding(const QRect& a, const QRect& b)
+{
+    return QRect(QPoint(std::min(a.left(), b.left()), std::min(a.top(), b.top())),
+                 QPoint(std::max(a.right(), b.right()), std::max(a.bottom(), b.bottom())));
+}
+
+}  // namespace
+
+void TSubsurface::TStale::Add(QRect changed)
+{
+    if (changed.isEmpty())
+        return;
+    // Mostly one already holds it: the board's changes come back to the same places.
+    for (int i = 0; i < FCount; ++i)
+        if (Holds(FRects[i], changed))
+            return;
+    // One that makes with it a rectangle of no more pixels than the two takes it in.
+    for (int i = 0; i < FCount;) {
+        if (Holds(FRects[i], changed))
+            return;
+        const QRect both = Bounding(FRects[i], changed);
+        if (Area(both) <= Area(FRects[i]) + Area(changed)) {
+            changed = both;
+            FRects[i] = FRects[--FCount];
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    if (FCount < MostKept) {
+        FRects[FCount++] = changed;
+        return;
+    }
+    int joined = 0;
+    qint64 least = -1;
+    for (int i = 0; i < FCount; ++i) {
+        const qint64 grows = Area(Bounding(FRects[i], changed)) - Area(FRects[i]);
+        if (least < 0 || grows < least) {
+            least = grows;
+            joined = i;
+        }
+    }
+    FRects[joined] = Bounding(FRects[joined], changed);
+}
 
 TSubsurface::TSubsurface(TWaylandConnection& connection) : FConnection(connection) {}
 
@@ -90,9 +148,11 @@ TSubsurface::~TSubsurface()
 
 bool TSubsurface::Covers(QWindow* window) const
 {
+    // Asked at every showing: the name is not made anew each time.
+    static const QByteArray surface = QByteArrayLiteral("surface");
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     return window == FWindow && window->handle() &&
-           native->nativeResourceForWindow("surface", window) == static_cast<void*>(FParent);
+           native->nativeResourceForWindow(surface, window) == static_cast<void*>(FParent);
 }
 
 bool TSubsurface::Place(QPoint position, int scale)
@@ -189,15 +249,16 @@ TSubsurface::TBuffer* TSubsurface::MakeBuffer(const QImage& picture)
     wl_buffer_add_listener(buffer->Buffer, &listener, buffer.get());
     buffer->Image = QImage(static_cast<uchar*>(buffer->Data), picture.width(), picture.height(), stride,
                            QImage::Format_RGB32);
-    buffer->Stale = QRegion(buffer->Image.rect());
+    buffer->Stale.Add(buffer->Image.rect());
     FBuffers.push_back(std::move(buffer));
     return FBuffers.back().get();
 }
 
 void TSubsurface::Outdate(const QRegion& changed)
 {
-    for (const std::unique_ptr<TBuffer>& b : FBuffers)
-        b->Stale += changed;
+    for (const QRect& r : changed)
+        for (const std::unique_ptr<TBuffer>& b : FBuffers)
+            b->Stale.Add(r);
     FSinceShown += changed;
 }
 
@@ -215,26 +276,32 @@ bool TSubsurface::Show(const QImage& picture, const QRegion& changed, const std:
     TBuffer* buffer = AcquireBuffer(picture, deadline);
     if (!buffer)
         return false;
-    const QRegion copy = buffer->Stale & picture.rect();
+    const QRect bounds = picture.rect();
     const int bytes = picture.depth() / 8;
     // Addressed from the rows' starts: a scan line asked of an image per row costs more than its copy.
     const qsizetype from = picture.bytesPerLine();
     const qsizetype to = buffer->Image.bytesPerLine();
     const uchar* source = picture.constBits();
     auto* target = static_cast<uchar*>(buffer->Data);
-    for (const QRect& r : copy) {
+    for (const QRect& stale : buffer->Stale) {
+        const QRect r = stale & bounds;
+        if (r.isEmpty())
+            continue;
         const std::size_t length = static_cast<std::size_t>(r.width()) * bytes;
         for (int y = r.top(); y <= r.bottom(); ++y)
             std::memcpy(target + y * to + r.left() * bytes, source + y * from + r.left() * bytes, length);
     }
     if (overlay) {
+        QRegion copy;
+        for (const QRect& stale : buffer->Stale)
+            copy += stale & bounds;
         QPainter painter(&buffer->Image);
         painter.setClipRegion(copy);
         const qreal ratio = picture.devicePixelRatio();
         painter.setTransform(QTransform::fromScale(ratio, ratio));
         overlay(painter);
     }
-    buffer->Stale = QRegion();
+    buffer->Stale.Clear();
     const bool newSize = picture.size() != FShownSize;
     if (newSize) {
         FShownSize = picture.size();

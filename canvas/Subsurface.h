@@ -66,6 +66,24 @@ public:
 
 private:
     struct TBuffer;
+    // Where a buffer differs from the picture, as a few rectangles that may overlap. The board's changes are a
+    // few disks' places, mostly the same ones again: a change costs each buffer a few comparisons so, where a
+    // region's union costs a thousand instructions and more. Past the most kept, a change is joined to the one
+    // whose bounding rectangle grows the least: the buffer then copies a few pixels that did not change.
+    class TStale {
+    public:
+        void Add(QRect changed);
+        void Clear() { FCount = 0; }
+        // How much it lacks, counted as a region's rectangles are.
+        int rectCount() const { return FCount; }
+        const QRect* begin() const { return FRects; }
+        const QRect* end() const { return FRects + FCount; }
+
+    private:
+        static constexpr int MostKept = 8;
+        QRect FRects[MostKept];
+        int FCount = 0;
+    };
 
     explicit TSubsurface(TWaylandConnection& connection);
     // A buffer of the picture's size that the compositor has given back: the free one that lacks the least,

@@ -161,10 +161,11 @@ protected:
             .arg(FCorner.y());
     }
 
-    // A change of the picture: a bar of its own colour at column 4 i, lower in each test.
+    // A change of the picture: a bar of its own colour at column 4 i, lower in each test, over part of the bar
+    // before it, as a disk's places on the board overlap.
     static QRect Change(int i)
     {
-        const QRect bar(4 * i, 10 + i % 7 + 20 * FTest, 3, 20);
+        const QRect bar(4 * i, 10 + i % 7 + 20 * FTest, 6, 20);
         for (int y = bar.top(); y <= bar.bottom(); ++y)
             for (int x = bar.left(); x <= bar.right(); ++x)
                 FPicture.setPixel(x, y, qRgb(40 + 4 * i, 200, 255 - 3 * i));

@@ -190,7 +190,7 @@ TSubsurface::TBuffer* TSubsurface::AcquireBuffer(const QImage& picture, TClock::
             }
             if (b.Image.size() == picture.size()) {
                 ++fitting;
-                if (!b.Busy && (!free || b.Stale.rectCount() < free->Stale.rectCount()))
+                if (!b.Busy && (!free || b.Stale.Count() < free->Stale.Count()))
                     free = &b;
             }
             ++it;

@@ -75,7 +75,7 @@ private:
         void Add(QRect changed);
         void Clear() { FCount = 0; }
         // How much it lacks, counted as a region's rectangles are.
-        int rectCount() const { return FCount; }
+        int Count() const { return FCount; }
         const QRect* begin() const { return FRects; }
         const QRect* end() const { return FRects + FCount; }
 

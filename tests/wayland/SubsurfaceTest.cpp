@@ -16,6 +16,7 @@
 #include <QWindow>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -296,9 +297,10 @@ void DrawBoardWithDisk(TCanvas& c, int disk)
     c.RoundRect(disk, 60, disk + 52, 67, 5, 5);
 }
 
-// Waits, with the toolkit's loop running as the program's does, until the screen shows the surface's canvas in the
-// window of that face; empty then, else why not.
-std::string CanvasShownOnScreen(QRgb face, QPoint offset, TPaintBox& box)
+// Waits, with the toolkit's loop running as the program's does, until the screen shows the picture at that offset in
+// the window of that face; empty then, else why not.
+std::string ShownOnScreen(QRgb face, QPoint offset, const std::function<QImage()>& picture,
+                          std::chrono::milliseconds every = 100ms)
 {
     std::string why;
     return PollUntil(
@@ -308,47 +310,62 @@ std::string CanvasShownOnScreen(QRgb face, QPoint offset, TPaintBox& box)
                    const std::string path = Server->Screenshot(error);
                    const QImage shot = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
                    std::remove(path.c_str());
-                   return CanvasShownIn(shot, face, offset, box.Canvas.Image(), why);
+                   return CanvasShownIn(shot, face, offset, picture(), why);
                },
-               10s, 100ms)
+               10s, every)
                ? std::string()
                : why;
 }
 
+std::string CanvasShownOnScreen(QRgb face, QPoint offset, TPaintBox& box)
+{
+    return ShownOnScreen(face, offset, [&] { return box.Canvas.Image(); });
+}
+
+// A frameless window of that face with a drawing surface of 200 x 100 at (10, 12), a silver board with a disk.
+struct TBoardWindow {
+    explicit TBoardWindow(QRgb face) : Face(face)
+    {
+        FaceWindow(Window, face);
+        Box.SetBounds(Offset.x(), Offset.y(), 200, 100);
+        Box.OnPaint = [this](TObject*) { DrawBoardWithDisk(Box.Canvas, Disk); };
+    }
+
+    void MoveDisk(int to)
+    {
+        Disk = to;
+        DrawBoardWithDisk(Box.Canvas, Disk);
+        Box.Present();
+    }
+
+    std::string Shown() { return CanvasShownOnScreen(Face, Offset, Box); }
+
+    const QRgb Face;
+    const QPoint Offset{10, 12};
+    QWidget Window;
+    TPaintBox Box{&Window};
+    int Disk = 20;
+};
+
 TEST(PaintBoxOnWeston, HiddenAndShownAgainItShowsItsChangesOnANewOwnSurface)
 {
-    const QRgb face = qRgb(0, 255, 255);
-    QWidget window;
-    FaceWindow(window, face);
-    TPaintBox box(&window);
-    const QPoint offset(10, 12);
-    box.SetBounds(offset.x(), offset.y(), 200, 100);
-    int disk = 20;
-    const auto draw = [&] { DrawBoardWithDisk(box.Canvas, disk); };
-    box.OnPaint = [&](TObject*) { draw(); };
-    const auto shown = [&] { return CanvasShownOnScreen(face, offset, box); };
-    const auto moveDisk = [&](int to) {
-        disk = to;
-        draw();
-        box.Present();
-    };
-
+    TBoardWindow board(qRgb(0, 255, 255));
     const std::size_t start = ReadWholeFile(ProtocolLogPath).size();
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    moveDisk(60);
-    EXPECT_EQ(shown(), "");
+    board.Window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&board.Window));
+    board.MoveDisk(60);
+    EXPECT_EQ(board.Shown(), "");
     const TOwnSurfaceLog first = ReadOwnSurfaceLog(ReadWholeFile(ProtocolLogPath), start);
     EXPECT_EQ(first.Made, 1) << "the drawing surface made no subsurface of its own";
     EXPECT_TRUE(first.ShowsNow);
 
     const std::size_t hidden = ReadWholeFile(ProtocolLogPath).size();
-    window.hide();
+    board.Window.hide();
     QCoreApplication::processEvents();
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    moveDisk(100);
-    EXPECT_EQ(shown(), "");
+    board.Window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&board.Window));
+    board.MoveDisk(100);
+    EXPECT_EQ(board.Shown(), "");
     const TOwnSurfaceLog again = ReadOwnSurfaceLog(ReadWholeFile(ProtocolLogPath), hidden);
     EXPECT_EQ(again.Made, 1) << "no subsurface over the window's new surface";
     EXPECT_GE(again.Shown, 1);
@@ -362,57 +379,35 @@ TEST(PaintBoxOnWeston, HiddenAndShownAgainItShowsItsChangesOnANewOwnSurface)
 // shows both as they ended.
 TEST(PaintBoxOnWeston, PhasesWithoutPauseBesideTheToolkitsRepaintsEndWithBothOnTheScreen)
 {
-    const QRgb face = qRgb(255, 128, 0);
-    QWidget window;
-    FaceWindow(window, face);
-    TPaintBox box(&window);
-    const QPoint offset(10, 12);
-    box.SetBounds(offset.x(), offset.y(), 200, 100);
-    QLabel label(QStringLiteral("0"), &window);
+    TBoardWindow board(qRgb(255, 128, 0));
+    QLabel label(QStringLiteral("0"), &board.Window);
     label.setGeometry(10, 130, 120, 30);
-    int disk = 20;
-    box.OnPaint = [&](TObject*) { DrawBoardWithDisk(box.Canvas, disk); };
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    DrawBoardWithDisk(box.Canvas, disk);
-    box.Present();
-    ASSERT_EQ(CanvasShownOnScreen(face, offset, box), "");
+    board.Window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&board.Window));
+    board.MoveDisk(20);
+    ASSERT_EQ(board.Shown(), "");
 
     {
         const TUnpausedPhases unpaused(true);
         for (int phase = 1; phase <= 300; ++phase) {
-            if (phase % 10 == 0) {
-                disk = 20 + phase / 10 * 4;
-                DrawBoardWithDisk(box.Canvas, disk);
-                box.Present();
-            }
+            if (phase % 10 == 0)
+                board.MoveDisk(20 + phase / 10 * 4);
             label.setText(QString::number(phase));
-            Refresh(&window);
+            Refresh(&board.Window);
         }
         // The last phase the board's alone, as a demonstration's last is.
-        disk = 10;
-        DrawBoardWithDisk(box.Canvas, disk);
-        box.Present();
-        Refresh(&window);
+        board.MoveDisk(10);
+        Refresh(&board.Window);
     }
-    EXPECT_EQ(CanvasShownOnScreen(face, offset, box), "");
+    EXPECT_EQ(board.Shown(), "");
     // And the toolkit's own loop goes on reading: each of several repaints after the run, more than its window
     // buffers, reaches the screen.
     for (int after = 1; after <= 8; ++after) {
         label.setText(QStringLiteral("after %1").arg(after));
-        std::string why;
-        EXPECT_TRUE(PollUntil(
-            [&] {
-                QCoreApplication::processEvents();
-                std::string error;
-                const std::string path = Server->Screenshot(error);
-                const QImage shot = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
-                std::remove(path.c_str());
-                const QImage painted = label.grab().toImage().convertToFormat(QImage::Format_RGB32);
-                return CanvasShownIn(shot, face, label.pos(), painted, why);
-            },
-            10s, 20ms))
-            << "repaint " << after << " after the run is not on the screen: " << why;
+        const std::string why = ShownOnScreen(
+            board.Face, label.pos(), [&] { return label.grab().toImage().convertToFormat(QImage::Format_RGB32); },
+            20ms);
+        EXPECT_EQ(why, "") << "repaint " << after << " after the run is not on the screen";
     }
 }
 
@@ -563,20 +558,15 @@ TEST_F(ControlsApart, WhileTheCompositorStandsStillTheirChangesGoToTheToolkitAft
 // surface of its own once it answers, with nothing on the board changed meanwhile.
 TEST(PaintBoxOnWeston, AtTheStartACompositorThatListsItsGlobalsLateGetsTheBoardOnceItAnswers)
 {
-    const QRgb face = qRgb(255, 255, 0);
-    QWidget window;
-    FaceWindow(window, face);
-    TPaintBox box(&window);
-    const QPoint offset(10, 12);
-    box.SetBounds(offset.x(), offset.y(), 200, 100);
-    box.OnPaint = [&](TObject*) { DrawBoardWithDisk(box.Canvas, 40); };
+    TBoardWindow board(qRgb(255, 255, 0));
+    board.Disk = 40;
     // The board's first paint, and its first try of a surface of its own, come while weston stands still.
-    box.hide();
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    board.Box.hide();
+    board.Window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&board.Window));
     const std::size_t start = ReadWholeFile(ProtocolLogPath).size();
     Server->Stop();
-    box.show();
+    board.Box.show();
     // Every paint asked for so far is done before weston goes on.
     const auto stopped = TClock::now();
     while (TClock::now() - stopped < 300ms)
@@ -594,7 +584,7 @@ TEST(PaintBoxOnWeston, AtTheStartACompositorThatListsItsGlobalsLateGetsTheBoardO
         },
         10s, 100ms))
         << "no subsurface of its own after weston answered: made " << log.Made;
-    EXPECT_EQ(CanvasShownOnScreen(face, offset, box), "");
+    EXPECT_EQ(board.Shown(), "");
 }
 
 }  // namespace

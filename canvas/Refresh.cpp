@@ -16,13 +16,18 @@
 
 namespace {
 
-// Whether the toolkit has anything of the window to repaint, which may wait for a buffer of its own and read the
-// connection for it. Read from its private state, laid out as the version built against has it; with another
-// version, always.
-bool RepaintPending(QWidget* window)
+// The toolkit's repaint manager is read from its private state, laid out as the version built against has it.
+bool RepaintStateReadable()
 {
     static const bool builtAgainst = std::strcmp(qVersion(), QT_VERSION_STR) == 0;
-    if (!builtAgainst)
+    return builtAgainst;
+}
+
+// Whether the toolkit has anything of the window to repaint, which may wait for a buffer of its own and read the
+// connection for it; always where its state cannot be read.
+bool RepaintPending(QWidget* window)
+{
+    if (!RepaintStateReadable())
         return true;
     QWidgetRepaintManager* manager = QWidgetPrivate::get(window)->maybeRepaintManager();
     return !manager || manager->isDirty();
@@ -30,7 +35,9 @@ bool RepaintPending(QWidget* window)
 
 }  // namespace
 
-TUnpausedPhases::TUnpausedPhases(bool unpaused) : FUnpaused(unpaused)
+// Without the repaint manager's state the held read would be given up before every repaint, which costs a phase
+// more than it saves: then none is held.
+TUnpausedPhases::TUnpausedPhases(bool unpaused) : FUnpaused(unpaused && RepaintStateReadable())
 {
     if (FUnpaused)
         TWaylandConnection::AllowHeldReads(true);

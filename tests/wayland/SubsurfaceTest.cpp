@@ -297,15 +297,16 @@ void DrawBoardWithDisk(TCanvas& c, int disk)
     c.RoundRect(disk, 60, disk + 52, 67, 5, 5);
 }
 
-// Waits, with the toolkit's loop running as the program's does, until the screen shows the picture at that offset in
-// the window of that face; empty then, else why not.
+// Waits, with the toolkit's loop running as the program's does (unless `loop` is false), until the screen shows the
+// picture at that offset in the window of that face; empty then, else why not.
 std::string ShownOnScreen(QRgb face, QPoint offset, const std::function<QImage()>& picture,
-                          std::chrono::milliseconds every = 100ms)
+                          std::chrono::milliseconds every = 100ms, bool loop = true)
 {
     std::string why;
     return PollUntil(
                [&] {
-                   QCoreApplication::processEvents();
+                   if (loop)
+                       QCoreApplication::processEvents();
                    std::string error;
                    const std::string path = Server->Screenshot(error);
                    const QImage shot = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
@@ -373,41 +374,59 @@ TEST(PaintBoxOnWeston, HiddenAndShownAgainItShowsItsChangesOnANewOwnSurface)
     EXPECT_TRUE(again.ShowsNow) << "the change did not reach the new subsurface";
 }
 
-// Phases without pause, as a demonstration at full speed runs them, while the toolkit repaints a label beside the
-// board at every phase and the board changes only at every tenth: the toolkit's window buffers run out long before
-// the board's, so its repaints need what the compositor gives back read before they start. The toolkit's loop then
-// shows both as they ended.
-TEST(PaintBoxOnWeston, PhasesWithoutPauseBesideTheToolkitsRepaintsEndWithBothOnTheScreen)
+// Phases without pause, as a demonstration at full speed runs them. Beside the toolkit repainting a label at every
+// phase, the board changing only at every tenth: the toolkit's window buffers run out long before the board's, so
+// its repaints need what the compositor gives back read before they start. The board alone changing at every phase:
+// its own buffers run out again and again, and what the compositor gives back is read while the read held for the
+// run stands; its phases reach the screen with no help from the toolkit's loop. The last phase is the board's
+// alone, as a demonstration's is. The toolkit's loop then shows both as they ended.
+TEST(PaintBoxOnWeston, PhasesWithoutPauseEndWithTheBoardAndTheToolkitsRepaintsOnTheScreen)
 {
-    TBoardWindow board(qRgb(255, 128, 0));
-    QLabel label(QStringLiteral("0"), &board.Window);
-    label.setGeometry(10, 130, 120, 30);
-    board.Window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&board.Window));
-    board.MoveDisk(20);
-    ASSERT_EQ(board.Shown(), "");
+    struct TCase {
+        const char* Name;
+        QRgb Face;  // each its own: a window closed on weston fades out and could be found by the next case
+        int BoardEvery;
+        bool LabelEveryPhase;
+    };
+    for (const TCase& c : {TCase{"beside the toolkit's repaints", qRgb(255, 128, 0), 10, true},
+                           TCase{"the board alone", qRgb(128, 0, 255), 1, false}}) {
+        SCOPED_TRACE(c.Name);
+        TBoardWindow board(c.Face);
+        QLabel label(QStringLiteral("0"), &board.Window);
+        label.setGeometry(10, 130, 120, 30);
+        board.Window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&board.Window));
+        board.MoveDisk(20);
+        ASSERT_EQ(board.Shown(), "");
+        const auto canvas = [&] { return board.Box.Canvas.Image(); };
 
-    {
-        const TUnpausedPhases unpaused(true);
-        for (int phase = 1; phase <= 300; ++phase) {
-            if (phase % 10 == 0)
-                board.MoveDisk(20 + phase / 10 * 4);
-            label.setText(QString::number(phase));
+        {
+            const TUnpausedPhases unpaused(true);
+            for (int phase = 1; phase <= 300; ++phase) {
+                if (phase % c.BoardEvery == 0)
+                    board.MoveDisk(20 + phase % 30 * 4);
+                if (c.LabelEveryPhase)
+                    label.setText(QString::number(phase));
+                Refresh(&board.Window);
+                // While the run goes on the toolkit's loop does not: the screen alone is looked at.
+                if (!c.LabelEveryPhase && phase % 100 == 0) {
+                    EXPECT_EQ(ShownOnScreen(board.Face, board.Offset, canvas, 20ms, false), "")
+                        << "phase " << phase << " is not on the screen during the run";
+                }
+            }
+            board.MoveDisk(10);
             Refresh(&board.Window);
         }
-        // The last phase the board's alone, as a demonstration's last is.
-        board.MoveDisk(10);
-        Refresh(&board.Window);
-    }
-    EXPECT_EQ(board.Shown(), "");
-    // And the toolkit's own loop goes on reading: each of several repaints after the run, more than its window
-    // buffers, reaches the screen.
-    for (int after = 1; after <= 8; ++after) {
-        label.setText(QStringLiteral("after %1").arg(after));
-        const std::string why = ShownOnScreen(
-            board.Face, label.pos(), [&] { return label.grab().toImage().convertToFormat(QImage::Format_RGB32); },
-            20ms);
-        EXPECT_EQ(why, "") << "repaint " << after << " after the run is not on the screen";
+        EXPECT_EQ(board.Shown(), "");
+        // And the toolkit's own loop goes on reading: each of several repaints after the run, more than its window
+        // buffers, reaches the screen.
+        for (int after = 1; after <= 8; ++after) {
+            label.setText(QStringLiteral("after %1").arg(after));
+            const std::string why = ShownOnScreen(
+                board.Face, label.pos(), [&] { return label.grab().toImage().convertToFormat(QImage::Format_RGB32); },
+                20ms);
+            EXPECT_EQ(why, "") << "repaint " << after << " after the run is not on the screen";
+        }
     }
 }
 
